@@ -1,0 +1,40 @@
+#pragma once
+
+// The command-line front end: the run settings, the option parser and the screens.
+
+#include <cstddef>
+#include <cstdint>
+
+// The longest file name a setting holds, in bytes.
+inline constexpr std::size_t MAX_NAME_LENGTH = 127;
+
+// What typl names.
+enum DataType : std::int32_t { Double = 0, Long = 1 };
+
+// The settings of one run, named as on the command line and in the settings table.
+struct Settings {
+    char fic[MAX_NAME_LENGTH + 1];  // input file name
+    char foc[MAX_NAME_LENGTH + 1];  // output file name
+    std::int32_t sl;                // number of columns
+    std::int32_t typl;              // data type code, a DataType when accepted
+};
+
+enum InfoBlock : int { Banner = 0, Parameters = 1 };
+enum InfoTrailer : int { NoTrailer = 0, Usage = 1, Example = 2 };
+
+// The entry point: returns the exit status, 0 in every course.
+int run_program(int argc, const char* const argv[]);
+
+// Reads the option words after argv[0] into settings; returns 0, or -1 when an
+// option was unusable (its message is printed as it is met).
+int read_options(int argc, const char* const argv[], Settings& settings);
+
+// 1 when word is an option word: "-" not followed by a decimal digit.
+int is_option_word(const char* word);
+
+// Converts text to a saturated 32-bit integer and stores it in target in every
+// case; returns 0, or -1 with a message when text is no number.
+int read_long_value(std::int32_t& target, const char* text);
+
+// Prints a block of the screens and then a trailer.
+void show_info(int block, int trailer, const Settings& settings);
