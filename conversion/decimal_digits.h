@@ -40,6 +40,7 @@ inline std::uint64_t eight_digits(std::uint32_t n)
     return x | 0x3030303030303030;
 }
 
+
 // The two decimal digits of n < 100 as ASCII, the tens in the low byte.
 inline std::uint16_t two_digits(std::uint32_t n)
 {

@@ -1,20 +1,22 @@
 #include "conversion/double_item.h"
 
-#include "conversion/decimal_digits.h"
 #include "conversion/exact_midpoint.h"
 #include "conversion/powers_of_ten.h"
+#include "conversion/significand_text.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-// How it works: the value m * 2^(E-63) (m with its top bit set) lies in the decade
-// of 10^k; scaled by 10^(12-k) from SCALING_POWERS it has 13 digits before the
-// point. The 192-bit product of m and the 128-bit power, less its low word, is off
-// by under 2^65, which is under 2^-18 of the lowest bit of the 64-bit fraction taken
-// from it (the fraction starts at least 83 bits up). So a fraction more than one
-// unit away from one half rounds the digits correctly; only the ones within a small
-// window of it, exact ties among them, are settled by exact arithmetic.
+// How it works: the value m * 2^(E-63), m with its top bit set, lies in the decade of
+// 10^k; scaled by 10^(12-k) it has 13 digits before the point. The significand is
+// first shifted right by 0 to 5 bits (zeros all) so that in the high word of its
+// product with the power's high word the point always falls at bit 19. That word is
+// within 2 units of the exact scaled value, so unless its 19 fraction bits lie within
+// 4 units of one half it rounds correctly; the rare close calls are taken again with
+// all 128 bits of the power, which leaves an error under 2^-18 units of a 64-bit
+// fraction, and the closest of those, exact ties among them, are settled exactly.
 
 namespace {
 
@@ -24,16 +26,41 @@ static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 
 constexpr std::uint64_t TEN_TO_12 = 1000000000000;
 constexpr std::uint64_t TEN_TO_13 = 10 * TEN_TO_12;
+constexpr int POINT = 19;
 
-// Fractions this close to one half, in units of 2^-64, go to the exact comparison.
-// One unit would do; the rest is margin at no measurable cost.
-constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
+// The close calls of the first product: fraction bits within this many units of one half.
+constexpr std::uint64_t FIRST_CLOSE_CALL = 4;
+// Those of the full product, in units of 2^-64; one unit would do, the rest is margin.
 constexpr std::uint64_t CLOSE_CALL = 16;
+constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
+
+// The exponent's sign and digits for each decimal exponent, stored over the item's
+// sixteenth byte on: the fourth byte is nonzero only for three-digit exponents.
+constexpr std::array<std::uint32_t, DECIMAL_EXPONENT_COUNT> EXPONENT_TEXTS = [] {
+    std::array<std::uint32_t, DECIMAL_EXPONENT_COUNT> texts{};
+    for (int k = MIN_DECIMAL_EXPONENT; k <= MAX_DECIMAL_EXPONENT; ++k) {
+        auto magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
+        std::uint32_t text = k < 0 ? '-' : '+';
+        int place = 8;
+        if (magnitude >= 100) {
+            text |= ('0' + magnitude / 100) << place;
+            place += 8;
+        }
+        text |= ('0' + magnitude / 10 % 10) << place | ('0' + magnitude % 10) << (place + 8);
+        texts[static_cast<std::size_t>(k - MIN_DECIMAL_EXPONENT)] = text;
+    }
+    return texts;
+}();
 
 char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
 {
     std::memcpy(out, text, sizeof text - 1);
     return out + sizeof text - 1;
+}
+
+[[gnu::cold]] [[gnu::noinline]] char* write_zero(char* out)
+{
+    return write_text(out, "0.000000000000e+00");  // either sign
 }
 
 [[gnu::cold]] [[gnu::noinline]] char* write_non_finite(char* out, std::uint64_t bits)
@@ -43,36 +70,37 @@ char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
     return bits >> 63 ? write_text(out, "              -Inf") : write_text(out, "               Inf");
 }
 
-// Whether digits, the scaled value's integer part, rounds up; for the close calls.
-[[gnu::cold]] [[gnu::noinline]] bool rounds_up_exactly(std::uint64_t m, int e, int k,
-                                                       std::uint64_t digits)
-{
-    int side = compare_with_midpoint(m, e, 12 - k, digits);
-    if (side != 0)
-        return side > 0;
-    // A tie: to even below 1e13; from 1e13 up the first dropped digit, a 5, rounds up.
-    return k >= 13 || (digits & 1) != 0;
-}
-
-// Writes "d.dddddddddddde" followed by the exponent's sign and digits.
+// Writes "d.dddddddddddde" and the exponent: digits are the 13, k the decimal exponent.
 char* write_scientific(char* out, std::uint64_t digits, int k)
 {
-    auto leading = static_cast<std::uint32_t>(digits / 1000000);  // 7 digits
-    auto trailing = static_cast<std::uint32_t>(digits % 1000000);  // 6 digits
-    std::uint64_t head = eight_digits(leading);  // "0ddddddd": the zero becomes the point
-    head = (head & ~std::uint64_t{0xFFFF}) | (head >> 8 & 0xFF) | std::uint64_t{'.'} << 8;
-    std::uint64_t tail = eight_digits(trailing) >> 16 | std::uint64_t{'e'} << 48 |
-                         (k < 0 ? std::uint64_t{'-'} : std::uint64_t{'+'}) << 56;
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + 8, &tail, 8);
+    if (digits == TEN_TO_13) [[unlikely]] {  // 9.9999999999995 and up: the next decade
+        digits = TEN_TO_12;
+        ++k;
+    }
+    store_significand_text(out, static_cast<std::uint32_t>(digits / 1000000),
+                           static_cast<std::uint32_t>(digits % 1000000));
+    std::uint32_t exponent = EXPONENT_TEXTS[static_cast<std::size_t>(k - MIN_DECIMAL_EXPONENT)];
+    std::memcpy(out + 15, &exponent, 4);
+    return out + 18 + (exponent >= std::uint32_t{1} << 24);
+}
 
-    auto magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
-    std::uint32_t hundreds = magnitude / 100;
-    std::uint32_t three = ('0' + hundreds) | std::uint32_t{two_digits(magnitude - 100 * hundreds)} << 8;
-    bool wide = hundreds != 0;
-    std::uint32_t exponent = three >> (wide ? 0 : 8);
-    std::memcpy(out + 16, &exponent, 4);
-    return out + 18 + wide;
+// A close call of the first product: scaled * 2^e, decimal exponent k, taken again
+// with the whole power.
+[[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e, int k)
+{
+    const DecimalExponent& row = DECIMAL_EXPONENTS[k - MIN_DECIMAL_EXPONENT];
+    uint128 upper = uint128{scaled} * row.power_high + (uint128{scaled} * row.power_low >> 64);
+    auto top = static_cast<std::uint64_t>(upper >> 64);
+    auto middle = static_cast<std::uint64_t>(upper);
+    std::uint64_t digits = top >> POINT;
+    std::uint64_t fraction = top << (64 - POINT) | middle >> POINT;
+    bool up = fraction >> 63;
+    if (fraction - (HALF - CLOSE_CALL) < 2 * CLOSE_CALL) {
+        int side = compare_with_midpoint(scaled, e, 12 - k, digits);
+        // On a tie: to even below 1e13; from 1e13 up the first dropped digit, a 5, rounds up.
+        up = side > 0 || (side == 0 && (k >= 13 || (digits & 1) != 0));
+    }
+    return write_scientific(out, digits + up, k);
 }
 
 }  // namespace
@@ -82,44 +110,37 @@ char* write_double_item(char* out, double value)
     auto bits = std::bit_cast<std::uint64_t>(value);
     auto biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
     std::uint64_t m;
-    int binary_exponent;
+    int e2;  // the binary exponent: 2^e2 <= |value| < 2^(e2+1)
     if (biased - 1 < 0x7FE) [[likely]] {
         m = bits << 11 | std::uint64_t{1} << 63;
-        binary_exponent = static_cast<int>(biased) - 1023;
+        e2 = static_cast<int>(biased) - 1023;
     } else {
         if (biased != 0)
             return write_non_finite(out, bits);
         std::uint64_t fraction = bits << 12;
         if (fraction == 0)
-            return write_text(out, "0.000000000000e+00");  // either sign
+            return write_zero(out);
         int shift = std::countl_zero(fraction);
         m = fraction << shift;
-        binary_exponent = -1023 - shift;
+        e2 = -1023 - shift;
     }
     *out = '-';
     out += bits >> 63;
 
-    // The decimal exponent: the estimate, or the next one from the threshold up.
-    int k = floor_log10_pow2(binary_exponent);
-    int index = k - MIN_DECIMAL_EXPONENT;
-    int next = (binary_exponent == floor_log2_pow10(k + 1)) & (m >= DECADE_THRESHOLDS[index]);
-    k += next;
+    // The decimal exponent: the estimate, or the next one from the decade's start up.
+    int index = floor_log10_pow2(e2) - MIN_DECIMAL_EXPONENT;
+    const DecimalExponent* row = DECIMAL_EXPONENTS + index;
+    // Below the decade's last binade m shifts under 2^63, under every start.
+    int next = m >> (row->next_decade_exponent - e2) >= row->next_decade_significand;
     index += next;
+    row += next;
+    int k = index + MIN_DECIMAL_EXPONENT;
 
-    const Uint128Parts& power = SCALING_POWERS[index];
-    uint128 upper = uint128{m} * power.high + (uint128{m} * power.low >> 64);  // bits 64..191
-    auto top = static_cast<std::uint64_t>(upper >> 64);
-    auto middle = static_cast<std::uint64_t>(upper);
-    int point = 62 - binary_exponent - floor_log2_pow10(12 - k);  // 19..24 bits into top
-    std::uint64_t digits = top >> point;
-    std::uint64_t fraction = top << (64 - point) | middle >> point;
-
-    if (fraction - (HALF - CLOSE_CALL) < 2 * CLOSE_CALL) [[unlikely]]
-        digits += rounds_up_exactly(m, binary_exponent - 63, k, digits);
-    else
-        digits += fraction >> 63;
-    // 9.9999999999995 and up round into the next decade
-    bool carried = digits == TEN_TO_13;
-    digits = carried ? TEN_TO_12 : digits;
-    return write_scientific(out, digits, k + carried);
+    int shift = 62 - POINT - e2 - row->power_exponent;
+    std::uint64_t scaled = m >> shift;
+    auto top = static_cast<std::uint64_t>(uint128{scaled} * row->power_high >> 64);
+    std::uint64_t rounded = top + (std::uint64_t{1} << (POINT - 1)) + FIRST_CLOSE_CALL;
+    if ((rounded & ((std::uint64_t{1} << POINT) - 2 * FIRST_CLOSE_CALL)) == 0) [[unlikely]]
+        return write_close_call(out, scaled, e2 - 63 + shift, k);
+    return write_scientific(out, rounded >> POINT, k);
 }

@@ -12,7 +12,7 @@ inline constexpr std::size_t MAX_DOUBLE_ITEM = 20;
 
 // The item is stored in whole words, so bytes past its end may be overwritten too:
 // at most this many from out, within the MAX_DOUBLE_ITEM + 2 the converter leaves.
-inline constexpr std::size_t DOUBLE_ITEM_WRITE_SPAN = 21;
+inline constexpr std::size_t DOUBLE_ITEM_WRITE_SPAN = 20;
 
 // Writes the item at out, without terminator; returns one past its last character.
 char* write_double_item(char* out, double value);
