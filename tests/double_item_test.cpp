@@ -1,0 +1,196 @@
+#include "conversion/double_item.h"
+#include "tools/reference_item.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string formatted(double value)
+{
+    char buffer[MAX_DOUBLE_ITEM + 2];
+    char* end = write_double_item(buffer, value);
+    return std::string(buffer, end);
+}
+
+double from_bits(std::uint64_t bits)
+{
+    return std::bit_cast<double>(bits);
+}
+
+// The values and their neighbours up to `ulps` steps away on either side.
+std::vector<double> with_neighbours(const std::vector<double>& values, int ulps)
+{
+    std::vector<double> all;
+    for (double value : values) {
+        double below = value;
+        double above = value;
+        all.push_back(value);
+        for (int i = 0; i < ulps; ++i) {
+            below = std::nextafter(below, -INFINITY);
+            above = std::nextafter(above, INFINITY);
+            all.push_back(below);
+            all.push_back(above);
+        }
+    }
+    return all;
+}
+
+// Formats every value, and its negation, and compares with the reference. Also
+// checks that nothing is written beyond DOUBLE_ITEM_WRITE_SPAN.
+void expect_reference_items(const std::vector<double>& values)
+{
+    int mismatches = 0;
+    for (double magnitude : values) {
+        for (double value : {magnitude, -magnitude}) {
+            char buffer[MAX_DOUBLE_ITEM + 8];
+            std::memset(buffer, '#', sizeof buffer);
+            char* end = write_double_item(buffer, value);
+            std::string item(buffer, end);
+            std::string expected = reference_double_item(value);
+            bool spilled = std::strspn(buffer + DOUBLE_ITEM_WRITE_SPAN, "#") !=
+                           sizeof buffer - DOUBLE_ITEM_WRITE_SPAN;
+            if ((item != expected || spilled) && ++mismatches <= 10)
+                ADD_FAILURE() << "value " << std::hexfloat << value << ": got \"" << item
+                              << "\", expected \"" << expected << "\""
+                              << (spilled ? ", and bytes past the write span changed" : "");
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << 2 * values.size() << " values";
+}
+
+double parsed(const char* text)
+{
+    return std::strtod(text, nullptr);
+}
+
+TEST(DoubleItem, WritesTheTableExamples)
+{
+    struct Case {
+        double value;
+        const char* item;
+    };
+    const Case cases[] = {
+        {1.0, "1.000000000000e+00"},
+        {-2.5, "-2.500000000000e+00"},
+        {1e100, "1.000000000000e+100"},
+        {-1e-100, "-1.000000000000e-100"},
+        {1000000000000.5, "1.000000000000e+12"},  // a tie below 1e13: to even
+        {1000000000001.5, "1.000000000002e+12"},
+        {12345678901225.0, "1.234567890123e+13"},  // a tie from 1e13 up: away from zero
+        {-12345678901225.0, "-1.234567890123e+13"},
+        {0.000123456789012345, "1.234567890123e-04"},
+        {9.9999999999995, "1.000000000000e+01"},  // rounds into the next decade
+        {99999999999995.0, "1.000000000000e+14"},
+        {0.0, "0.000000000000e+00"},
+        {-0.0, "0.000000000000e+00"},
+        {std::numeric_limits<double>::denorm_min(), "4.940656458412e-324"},
+        {-DBL_MIN, "-2.225073858507e-308"},
+        {DBL_MAX, "1.797693134862e+308"},
+        {INFINITY, "               Inf"},
+        {-INFINITY, "              -Inf"},
+        {NAN, "               NaN"},
+        {-NAN, "               NaN"},
+        {from_bits(0x7FF0000000000001), "               NaN"},  // signalling, lowest payload
+        {from_bits(0xFFFFFFFFFFFFFFFF), "               NaN"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatted(c.value), c.item) << std::hexfloat << c.value;
+}
+
+TEST(DoubleItem, MatchesReferenceOnRandomBitPatterns)
+{
+    std::mt19937_64 random(20240601);
+    std::vector<double> values;
+    while (values.size() < 300000) {
+        double value = from_bits(random());
+        if (std::isfinite(value))
+            values.push_back(std::fabs(value));
+    }
+    expect_reference_items(values);
+}
+
+TEST(DoubleItem, MatchesReferenceOnSubnormalsAndExtremes)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values = {DBL_MIN, DBL_MAX, DBL_TRUE_MIN, std::nextafter(DBL_MIN, 0.0)};
+    for (int i = 0; i < 50000; ++i)
+        values.push_back(from_bits(random() >> 12));
+    for (int shift = 0; shift < 52; ++shift)  // every subnormal binade
+        values.push_back(from_bits(std::uint64_t{1} << shift));
+    expect_reference_items(with_neighbours(values, 3));
+}
+
+// Values whose decade or whose rounding changes within a few units: the exponent
+// estimate and the product's split must agree with the exact answer on both sides.
+TEST(DoubleItem, MatchesReferenceNearEveryPowerOfTen)
+{
+    std::vector<double> values;
+    for (int k = -323; k <= 308; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "1e%d", k);
+        values.push_back(parsed(text));
+    }
+    expect_reference_items(with_neighbours(values, 40));
+}
+
+TEST(DoubleItem, MatchesReferenceNearThirteenDigitMidpoints)
+{
+    std::mt19937_64 random(13);
+    std::uniform_int_distribution<std::uint64_t> digits(1000000000000, 9999999999999);
+    std::vector<double> values;
+    for (int k = -323; k <= 308; ++k) {
+        for (int i = 0; i < 120; ++i) {
+            char text[40];  // 13 digits and a 5 after them: the midpoint
+            std::snprintf(text, sizeof text, "%llu5e%d",
+                          static_cast<unsigned long long>(digits(random)), k - 13);
+            values.push_back(parsed(text));
+        }
+    }
+    expect_reference_items(with_neighbours(values, 2));
+}
+
+// Exact ties exist only where the midpoint is a double: below 1e13 as q * 2^-(s+1)
+// for odd q, with q * 5^s the 14-digit midpoint; from 1e13 up as (2n+1) * 5^d * 2^(d-1)
+// with d dropped digits.
+TEST(DoubleItem, SettlesExactTiesOnBothSidesOfTenToThirteen)
+{
+    std::mt19937_64 random(1013);
+    std::vector<double> ties;
+    double five_to[20] = {1};
+    for (int i = 1; i < 20; ++i)
+        five_to[i] = 5 * five_to[i - 1];
+    for (int s = 0; s < 20; ++s) {
+        // odd q with 2e12 <= q * 5^s < 2e13
+        auto low = static_cast<std::uint64_t>(std::ceil(2e12 / five_to[s]));
+        auto high = static_cast<std::uint64_t>(std::floor(2e13 / five_to[s]));
+        std::uniform_int_distribution<std::uint64_t> pick(low, high);
+        for (int i = 0; i < 400; ++i) {
+            std::uint64_t q = pick(random) | 1;
+            if (q <= high)
+                ties.push_back(std::ldexp(static_cast<double>(q), -(s + 1)));
+        }
+    }
+    for (int d = 1; d <= 5; ++d) {
+        // 13-digit n with (2n+1) * 5^d below 2^53
+        auto high = std::min<std::uint64_t>(9999999999999, static_cast<std::uint64_t>(
+                                                               (0x1p53 / five_to[d] - 1) / 2));
+        std::uniform_int_distribution<std::uint64_t> pick(1000000000000, high);
+        for (int i = 0; i < 2000; ++i)
+            ties.push_back(std::ldexp(static_cast<double>(2 * pick(random) + 1) * five_to[d], d - 1));
+    }
+    expect_reference_items(with_neighbours(ties, 1));
+}
+
+}  // namespace
