@@ -1,0 +1,191 @@
+// Nanoseconds per value for the item formatters, side by side with the standard
+// library on the same values: writes a run of items one after another into a
+// buffer, the way the converter does.
+//
+// The data sets are made from fixed seeds, so every run formats the same values.
+
+#include "conversion/double_item.h"
+#include "conversion/long_item.h"
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t VALUES = 1 << 14;
+
+std::vector<double> finite_bit_patterns(std::mt19937_64& random, std::size_t count)
+{
+    std::vector<double> values;
+    while (values.size() < count) {
+        auto value = std::bit_cast<double>(random());
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    return values;
+}
+
+// What instruments write: 16 or 17 significant digits, magnitudes 1e-8 to 1e9, either
+// sign; and one value in five any finite bit pattern.
+std::vector<double> measurement_like()
+{
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> significand(1, 10);
+    std::uniform_int_distribution<int> exponent(-8, 8);
+    std::vector<double> patterns = finite_bit_patterns(random, VALUES / 5);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < VALUES; ++i) {
+        if (i % 5 == 4) {
+            values.push_back(patterns[i / 5]);
+        } else {
+            double value = significand(random) * std::pow(10.0, exponent(random));
+            values.push_back(random() & 1 ? value : -value);
+        }
+    }
+    return values;
+}
+
+std::vector<double> random_bit_patterns()
+{
+    std::mt19937_64 random(2);
+    return finite_bit_patterns(random, VALUES);
+}
+
+// Counts and indices: 1 to 15 digits, as many of each length, one in four negative.
+std::vector<double> integral()
+{
+    std::mt19937_64 random(3);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < VALUES; ++i) {
+        double limit = std::pow(10.0, static_cast<int>(random() % 15) + 1);
+        double value = std::floor(std::ldexp(static_cast<double>(random() >> 11), -53) * limit);
+        values.push_back(random() % 4 == 0 ? -value : value);
+    }
+    return values;
+}
+
+std::vector<std::int32_t> uniform_longs()
+{
+    std::mt19937 random(4);
+    std::vector<std::int32_t> values;
+    for (std::size_t i = 0; i < VALUES; ++i)
+        values.push_back(static_cast<std::int32_t>(random()));
+    return values;
+}
+
+// 1 to 10 digits, as many of each length, either sign.
+std::vector<std::int32_t> mixed_length_longs()
+{
+    std::mt19937 random(5);
+    std::vector<std::int32_t> values;
+    for (std::size_t i = 0; i < VALUES; ++i) {
+        std::int32_t magnitude = static_cast<std::int32_t>(random() & 0x7FFFFFFF) >> (random() % 31);
+        values.push_back(random() & 1 ? magnitude : -magnitude);
+    }
+    return values;
+}
+
+template <typename Value, typename Write>
+void run(benchmark::State& state, const std::vector<Value>& values, std::size_t room, Write write)
+{
+    std::vector<char> buffer(values.size() * room + 64);
+    for (auto _ : state) {
+        char* out = buffer.data();
+        for (Value value : values)
+            out = write(out, value);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_value"] = benchmark::Counter(
+        static_cast<double>(values.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+char* quirven_double(char* out, double value)
+{
+    return write_double_item(out, value);
+}
+
+char* to_chars_double(char* out, double value)
+{
+    return std::to_chars(out, out + 32, value, std::chars_format::scientific, 12).ptr;
+}
+
+char* snprintf_double(char* out, double value)
+{
+    return out + std::snprintf(out, 32, "%18.12e", value);
+}
+
+char* quirven_long(char* out, std::int32_t value)
+{
+    return write_long_item(out, value);
+}
+
+char* to_chars_long(char* out, std::int32_t value)
+{
+    return std::to_chars(out, out + 16, value).ptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    struct DoubleSet {
+        const char* name;
+        std::vector<double> values;
+    };
+    struct LongSet {
+        const char* name;
+        std::vector<std::int32_t> values;
+    };
+    static const DoubleSet double_sets[] = {
+        {"measurement_like", measurement_like()},
+        {"random_bit_patterns", random_bit_patterns()},
+        {"integral", integral()},
+    };
+    static const LongSet long_sets[] = {
+        {"uniform", uniform_longs()},
+        {"mixed_lengths", mixed_length_longs()},
+    };
+    struct {
+        const char* name;
+        char* (*write)(char*, double);
+    } const double_writers[] = {
+        {"quirven", quirven_double},
+        {"to_chars", to_chars_double},
+        {"snprintf", snprintf_double},
+    };
+    struct {
+        const char* name;
+        char* (*write)(char*, std::int32_t);
+    } const long_writers[] = {
+        {"quirven", quirven_long},
+        {"to_chars", to_chars_long},
+    };
+
+    for (const auto& set : double_sets)
+        for (const auto& writer : double_writers)
+            benchmark::RegisterBenchmark(
+                (std::string("double/") + set.name + "/" + writer.name).c_str(),
+                [&](benchmark::State& state) { run(state, set.values, 32, writer.write); });
+    for (const auto& set : long_sets)
+        for (const auto& writer : long_writers)
+            benchmark::RegisterBenchmark(
+                (std::string("long/") + set.name + "/" + writer.name).c_str(),
+                [&](benchmark::State& state) { run(state, set.values, 16, writer.write); });
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

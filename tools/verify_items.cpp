@@ -1,0 +1,242 @@
+// Checks the item formatters against slow references, on far more values than the
+// unit tests: double items against tools/reference_item.h on random bit patterns,
+// measurement-like values, sweeps around every power of ten and around 13-digit
+// midpoints at every decimal exponent, exact ties and subnormals; long items on
+// every 32-bit integer against std::to_chars. Uses every core; not part of CI.
+//
+//   verify_items [--random N] [--threads N] [--no-longs]
+
+#include "conversion/double_item.h"
+#include "conversion/long_item.h"
+#include "tools/reference_item.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+unsigned thread_count = std::max(1u, std::thread::hardware_concurrency());
+std::mutex report_lock;
+std::atomic<std::uint64_t> total_mismatches{0};
+
+void report(const char* what, const std::string& got, const std::string& expected)
+{
+    std::lock_guard<std::mutex> hold(report_lock);
+    if (total_mismatches++ < 20)
+        std::printf("MISMATCH %s: got \"%s\", expected \"%s\"\n", what, got.c_str(), expected.c_str());
+}
+
+void check_double(double value)
+{
+    char buffer[MAX_DOUBLE_ITEM + 2];
+    std::string got(buffer, write_double_item(buffer, value));
+    std::string expected = reference_double_item(value);
+    if (got != expected) {
+        char what[64];
+        std::snprintf(what, sizeof what, "double 0x%016" PRIx64, std::bit_cast<std::uint64_t>(value));
+        report(what, got, expected);
+    }
+}
+
+// Runs check(chunk) for chunks 0 .. chunks-1 on all threads; each chunk makes its own
+// values from its number, so the values do not depend on the thread count.
+void run_chunks(const char* name, std::uint64_t chunks, std::uint64_t values_per_chunk,
+                const std::function<void(std::uint64_t)>& check)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t before = total_mismatches;
+    std::atomic<std::uint64_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < thread_count; ++t)
+        threads.emplace_back([&] {
+            for (std::uint64_t chunk; (chunk = next++) < chunks;)
+                check(chunk);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-44s %13" PRIu64 " values %8.1f s  %" PRIu64 " mismatches\n", name,
+                chunks * values_per_chunk, seconds, total_mismatches - before);
+    std::fflush(stdout);
+}
+
+// value and its neighbours, ulps steps either way, both signs
+void check_around(double value, int ulps)
+{
+    double below = value;
+    double above = value;
+    for (int i = 0; i <= ulps; ++i) {
+        for (double v : {below, above}) {
+            check_double(v);
+            check_double(-v);
+        }
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, INFINITY);
+    }
+}
+
+double parsed(const char* text)
+{
+    return std::strtod(text, nullptr);
+}
+
+constexpr std::uint64_t CHUNK = 1 << 16;
+
+void check_random_bit_patterns(std::uint64_t count)
+{
+    run_chunks("double: random bit patterns", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+        std::mt19937_64 random(chunk);
+        for (std::uint64_t i = 0; i < CHUNK; ++i)
+            check_double(std::bit_cast<double>(random()));
+    });
+}
+
+// 16 or 17 significant digits, magnitudes 1e-8 to 1e9: what instruments write
+void check_measurement_like(std::uint64_t count)
+{
+    run_chunks("double: measurement-like", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+        std::mt19937_64 random(1000000 + chunk);
+        std::uniform_int_distribution<std::uint64_t> digits(1000000000000000, 99999999999999999);
+        std::uniform_int_distribution<int> exponent(-8, 8);
+        for (std::uint64_t i = 0; i < CHUNK; ++i) {
+            char text[40];
+            std::uint64_t d = digits(random);
+            std::snprintf(text, sizeof text, "%" PRIu64 "e%d", d, exponent(random) - (d >= 1e16 ? 16 : 15));
+            check_double(parsed(text));
+        }
+    });
+}
+
+void check_near_powers_of_ten(int ulps)
+{
+    run_chunks("double: around every power of ten", 308 + 323 + 1, 4 * (ulps + 1),
+               [ulps](std::uint64_t chunk) {
+                   char text[16];
+                   std::snprintf(text, sizeof text, "1e%d", static_cast<int>(chunk) - 323);
+                   check_around(parsed(text), ulps);
+               });
+}
+
+void check_near_midpoints(int per_exponent, int ulps)
+{
+    run_chunks("double: around 13-digit midpoints", 308 + 323 + 1,
+               static_cast<std::uint64_t>(per_exponent) * 4 * (ulps + 1),
+               [per_exponent, ulps](std::uint64_t chunk) {
+                   std::mt19937_64 random(2000000 + chunk);
+                   std::uniform_int_distribution<std::uint64_t> digits(1000000000000, 9999999999999);
+                   for (int i = 0; i < per_exponent; ++i) {
+                       char text[40];  // 13 digits and a 5: the midpoint
+                       std::snprintf(text, sizeof text, "%" PRIu64 "5e%d", digits(random),
+                                     static_cast<int>(chunk) - 323 - 13);
+                       check_around(parsed(text), ulps);
+                   }
+               });
+}
+
+// Every exact tie the double format allows, in number: below 1e13 q * 2^-(s+1) for
+// odd q with q * 5^s a 14-digit midpoint, from 1e13 up (2n+1) * 5^d * 2^(d-1).
+void check_ties(int per_kind)
+{
+    run_chunks("double: exact ties and their neighbours", 20 + 5, static_cast<std::uint64_t>(per_kind) * 4 * 2,
+               [per_kind](std::uint64_t chunk) {
+                   std::mt19937_64 random(3000000 + chunk);
+                   int five_power = chunk < 20 ? static_cast<int>(chunk) : static_cast<int>(chunk) - 19;
+                   double five = std::pow(5.0, five_power);
+                   for (int i = 0; i < per_kind; ++i) {
+                       double tie;
+                       if (chunk < 20) {
+                           auto low = static_cast<std::uint64_t>(std::ceil(2e12 / five));
+                           auto high = static_cast<std::uint64_t>(std::floor(2e13 / five));
+                           std::uint64_t q = (low + random() % (high - low + 1)) | 1;
+                           if (q > high)
+                               q -= 2;
+                           tie = std::ldexp(static_cast<double>(q), -five_power - 1);
+                       } else {
+                           auto high = std::min<std::uint64_t>(
+                               9999999999999, static_cast<std::uint64_t>((0x1p53 / five - 1) / 2));
+                           std::uint64_t n = 1000000000000 + random() % (high - 1000000000000 + 1);
+                           tie = std::ldexp(static_cast<double>(2 * n + 1) * five, five_power - 1);
+                       }
+                       check_around(tie, 1);
+                   }
+               });
+}
+
+void check_subnormals(std::uint64_t count)
+{
+    run_chunks("double: subnormals", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+        std::mt19937_64 random(4000000 + chunk);
+        for (std::uint64_t i = 0; i < CHUNK; ++i)
+            check_double(std::bit_cast<double>(random() >> 12));
+    });
+}
+
+void check_every_long()
+{
+    constexpr std::uint64_t per_chunk = std::uint64_t{1} << 24;
+    run_chunks("long: every 32-bit integer", (std::uint64_t{1} << 32) / per_chunk, per_chunk,
+               [](std::uint64_t chunk) {
+                   for (std::uint64_t i = chunk * per_chunk; i < (chunk + 1) * per_chunk; ++i) {
+                       auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
+                       char got[MAX_LONG_ITEM + 2];
+                       char expected[16];
+                       char* got_end = write_long_item(got, value);
+                       char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+                       if (got_end - got != expected_end - expected ||
+                           std::memcmp(got, expected, static_cast<std::size_t>(got_end - got)) != 0) {
+                           char what[32];
+                           std::snprintf(what, sizeof what, "long %" PRId32, value);
+                           report(what, std::string(got, got_end), std::string(expected, expected_end));
+                       }
+                   }
+               });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint64_t random_count = 100000000;
+    bool longs = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--random") == 0 && i + 1 < argc) {
+            random_count = std::strtoull(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            thread_count = static_cast<unsigned>(std::max(1L, std::strtol(argv[++i], nullptr, 10)));
+        } else if (std::strcmp(argv[i], "--no-longs") == 0) {
+            longs = false;
+        } else {
+            std::fprintf(stderr, "usage: verify_items [--random N] [--threads N] [--no-longs]\n");
+            return 2;
+        }
+    }
+    std::printf("%u threads\n", thread_count);
+    auto start = std::chrono::steady_clock::now();
+    check_random_bit_patterns(random_count);
+    check_measurement_like(random_count / 2);
+    check_subnormals(random_count / 10);
+    check_near_powers_of_ten(20000);
+    check_near_midpoints(5000, 3);
+    check_ties(100000);
+    if (longs)
+        check_every_long();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %" PRIu64 " mismatches, %.1f s\n", total_mismatches == 0 ? "PASS" : "FAIL",
+                total_mismatches.load(), seconds);
+    return total_mismatches == 0 ? 0 : 1;
+}
