@@ -6,6 +6,8 @@
 
 namespace {
 
+__extension__ typedef unsigned __int128 uint128;
+
 char* write_padded(char* out, const char* text, std::size_t length)
 {
     constexpr std::size_t width = 18;
@@ -23,9 +25,9 @@ bool is_tie_from_1e13_up(double magnitude)
 {
     if (magnitude < 1e13 || magnitude >= 1e35)
         return false;
-    auto n = static_cast<unsigned __int128>(magnitude);
-    unsigned __int128 p = 1;
-    for (unsigned __int128 q = n; q >= 10000000000000u; q /= 10)
+    auto n = static_cast<uint128>(magnitude);
+    uint128 p = 1;
+    for (uint128 q = n; q >= 10000000000000u; q /= 10)
         p *= 10;
     return n % p == p / 2;
 }
