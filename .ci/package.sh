@@ -41,6 +41,10 @@ check_conversion() {
 echo "== manual page"
 warnings=$(groff -man -ww -z doc/quirven.1 2>&1)
 [ -z "$warnings" ] || fail "groff warns about doc/quirven.1: $warnings"
+if command -v man >/dev/null; then
+    warnings=$(man --warnings -l -E UTF-8 doc/quirven.1 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about doc/quirven.1: $warnings"
+fi
 
 echo "== build"
 build="build-package"
@@ -92,6 +96,9 @@ installed_here=1
 dpkg -i "$deb" >/dev/null
 [ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
 [ -f /usr/share/man/man1/quirven.1.gz ] || fail "manual page missing after dpkg -i"
+# The package's checksums match the files as installed (the page is compressed
+# before they are taken).
+dpkg --verify quirven || fail "installed files differ from the package's checksums"
 check_conversion /usr/bin/quirven
 if command -v man >/dev/null; then
     page=$(man -w quirven) || fail "man -w does not find quirven"
