@@ -119,6 +119,11 @@ TEST(Program, ConversionFailuresStillExitWithZero)
                    banner + parameters("missing.zeb", "out.txt", "2", "0") +
                        "Chyba: nelze otevrit soubor missing.zeb\n"},
                   dir.root);
+    // Only A to Z fold: these Latin-1 names differ.
+    expect_course({{"-fic", "\xe9.zeb", "-foc", "\xc9.zeb"},
+                   banner + parameters("\xe9.zeb", "\xc9.zeb", "2", "0") +
+                       "Chyba: nelze otevrit soubor \xe9.zeb\n"},
+                  dir.root);
 }
 
 // Two names of one file pass the text comparison but must not convert.
