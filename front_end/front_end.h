@@ -2,14 +2,13 @@
 
 // The command-line front end: the run settings, the option parser and the screens.
 
+#include "conversion/convert_file.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // The longest file name a setting holds, in bytes.
 inline constexpr std::size_t MAX_NAME_LENGTH = 127;
-
-// What typl names.
-enum DataType : std::int32_t { Double = 0, Long = 1 };
 
 // The settings of one run, named as on the command line and in the settings table.
 struct Settings {

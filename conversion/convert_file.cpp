@@ -1,0 +1,205 @@
+#include "conversion/convert_file.h"
+
+#include "conversion/double_item.h"
+#include "conversion/long_item.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Fixed buffers keep memory flat whatever the input's size; large ones keep the
+// number of system calls small.
+constexpr std::size_t INPUT_CAPACITY = 256 * 1024;
+constexpr std::size_t OUTPUT_CAPACITY = 1024 * 1024;
+// Room for one more item and its line end past the flush mark, and for the
+// formatters' whole-word stores.
+constexpr std::size_t OUTPUT_SLACK = 64;
+
+alignas(64) unsigned char input[INPUT_CAPACITY];
+alignas(64) char output[OUTPUT_CAPACITY + OUTPUT_SLACK];
+
+// Assembled byte by byte, which compilers turn into one load on little-endian
+// machines and stays right on the others.
+template <typename T>
+T load_little_endian(const unsigned char* bytes)
+{
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        value |= static_cast<T>(bytes[i]) << (8 * i);
+    return value;
+}
+
+template <DataType kind>
+char* write_item(char* out, const unsigned char* bytes)
+{
+    if constexpr (kind == Double)
+        return write_double_item(out, std::bit_cast<double>(load_little_endian<std::uint64_t>(bytes)));
+    else
+        return write_long_item(out, static_cast<std::int32_t>(load_little_endian<std::uint32_t>(bytes)));
+}
+
+// Returns how many bytes of data reached the file.
+std::size_t write_all(int fd, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// Every item ends in exactly one TAB or LF, and no item holds either.
+std::int64_t count_whole_items(const char* text, std::size_t size)
+{
+    std::int64_t items = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        items += text[i] == '\t' || text[i] == '\n';
+    return items;
+}
+
+struct Table {
+    int fd;
+    const char* name;
+    std::int64_t items_in_file;  // items that reached the file whole
+    bool failed;
+};
+
+// Moves the buffered items [output, end) to the file.
+bool flush(Table& table, const char* end, std::int64_t items)
+{
+    std::size_t size = static_cast<std::size_t>(end - output);
+    std::size_t done = write_all(table.fd, output, size);
+    if (done == size) {
+        table.items_in_file += items;
+        return true;
+    }
+    table.items_in_file += count_whole_items(output, done);
+    table.failed = true;
+    std::printf("Chyba: nelze zapsat do souboru %s\n", table.name);
+    return false;
+}
+
+template <DataType kind>
+void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
+{
+    constexpr std::size_t size = kind == Double ? 8 : 4;
+    char* const flush_mark = output + OUTPUT_CAPACITY;
+    char* out = output;
+    std::int64_t buffered = 0;
+    std::int32_t column = 1;
+    std::size_t carried = 0;  // the start of a value split between two reads
+    for (;;) {
+        ssize_t n = read(in, input + carried, INPUT_CAPACITY - carried);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            std::printf("Chyba: nelze cist ze souboru %s\n", fic);
+        if (n <= 0)
+            break;
+        std::size_t available = carried + static_cast<std::size_t>(n);
+        std::size_t whole = available - available % size;
+        for (std::size_t at = 0; at < whole; at += size) {
+            out = write_item<kind>(out, input + at);
+            if (column < sl) {
+                *out++ = '\t';
+                ++column;
+            } else {
+                *out++ = '\r';
+                *out++ = '\n';
+                column = 1;
+            }
+            ++buffered;
+            if (out >= flush_mark) {
+                if (!flush(table, out, buffered))
+                    return;
+                out = output;
+                buffered = 0;
+            }
+        }
+        carried = available - whole;
+        std::memmove(input, input + whole, carried);
+    }
+    flush(table, out, buffered);
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the table without emptying it first, so that a second name of the input
+// can be recognised before anything is lost.
+int create_table(const char* foc, const struct stat& input_status)
+{
+    int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || same_file(status, input_status) ||
+        (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int open_input(const char* fic, struct stat& status)
+{
+    int fd = open(fic, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+}  // namespace
+
+void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType typl)
+{
+    struct stat input_status;
+    int in = open_input(fic, input_status);
+    if (in < 0) {
+        std::printf("Chyba: nelze otevrit soubor %s\n", fic);
+        return;
+    }
+    std::printf("Otevren soubor %s\n", fic);
+
+    Table table = {create_table(foc, input_status), foc, 0, false};
+    if (table.fd < 0) {
+        std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
+        close(in);
+        return;
+    }
+    std::printf("Vytvoren soubor %s\n", foc);
+    // The table may be the console too: let the messages come first.
+    std::fflush(stdout);
+
+    if (typl == Double)
+        convert_values<Double>(in, fic, table, sl);
+    else
+        convert_values<Long>(in, fic, table, sl);
+
+    // A file system may report a lost write only when the file is closed.
+    if (close(table.fd) != 0 && !table.failed)
+        std::printf("Chyba: nelze zapsat do souboru %s\n", foc);
+    std::printf("Zapsano %" PRId64 " cisel do %" PRId64 " radku\n", table.items_in_file,
+                table.items_in_file / sl);
+    close(in);
+}

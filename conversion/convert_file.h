@@ -1,0 +1,16 @@
+#pragma once
+
+// The converter: a ZEB number file to a TAB-separated text table.
+
+#include <cstdint>
+
+// The kind of every value in a ZEB file, both little-endian.
+enum DataType : std::int32_t {
+    Double = 0,  // IEEE-754 binary64, 8 bytes
+    Long = 1,    // two's-complement signed 32-bit integer, 4 bytes
+};
+
+// Converts the file fic into the table foc with sl columns, reporting on standard
+// output what it opened, created and wrote. Expects sl >= 1 and two names that
+// differ; refuses to write into the file it reads.
+void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType typl);

@@ -1,0 +1,74 @@
+#include "conversion/convert_file.h"
+#include "front_end/front_end.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr Settings defaults = {"in.zeb", "out.txt", 2, Double};
+
+char fold_ascii_case(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool names_equal_ignoring_case(const char* a, const char* b)
+{
+    for (; *a && fold_ascii_case(*a) == fold_ascii_case(*b); ++a, ++b) {
+    }
+    return fold_ascii_case(*a) == fold_ascii_case(*b);
+}
+
+// Two names of one file (links, ./a beside a, an absolute path) would let the
+// output empty the input.
+bool name_one_file(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool settings_accepted(const Settings& s)
+{
+    return static_cast<std::uint32_t>(s.typl) <= Long && s.sl > 0 &&
+           !names_equal_ignoring_case(s.fic, s.foc) && !name_one_file(s.fic, s.foc);
+}
+
+void show_help(const Settings& settings)
+{
+    show_info(Banner, Usage, settings);
+    show_info(Parameters, Example, settings);
+}
+
+void refuse(const Settings& settings)
+{
+    show_help(settings);
+    std::printf("Chyba: spatne argumenty\n\n");
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const argv[])
+{
+    Settings settings = defaults;
+    if (argc <= 1) {
+        show_help(settings);
+        return 0;
+    }
+    if (read_options(argc, argv, settings) != 0) {
+        std::printf("\n");
+        refuse(settings);
+        return 0;
+    }
+    if (!settings_accepted(settings)) {
+        refuse(settings);
+        return 0;
+    }
+    show_info(Banner, NoTrailer, settings);
+    show_info(Parameters, NoTrailer, settings);
+    convert_file(settings.fic, settings.foc, settings.sl, static_cast<DataType>(settings.typl));
+    return 0;
+}

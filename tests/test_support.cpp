@@ -1,0 +1,140 @@
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quirven-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    root = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool file_exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+namespace {
+
+template <typename T>
+void append_little_endian(std::string& bytes, T value)
+{
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+}  // namespace
+
+std::string zeb_doubles(const std::vector<double>& values)
+{
+    std::string bytes;
+    for (double v : values)
+        append_little_endian(bytes, std::bit_cast<std::uint64_t>(v));
+    return bytes;
+}
+
+std::string zeb_longs(const std::vector<int>& values)
+{
+    std::string bytes;
+    for (int v : values)
+        append_little_endian(bytes, static_cast<std::uint32_t>(v));
+    return bytes;
+}
+
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
+                      long file_size_limit)
+{
+    std::vector<char*> argv;
+    std::string program = QUIRVEN_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> words = args;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        std::abort();
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        if (file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                                   static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (chdir(dir.c_str()) == 0)
+            execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult result;
+    std::thread err_reader([&] { result.err = read_all(err_pipe[0]); });
+    result.out = read_all(out_pipe[0]);
+    err_reader.join();
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+void start_capture()
+{
+    testing::internal::CaptureStdout();
+}
+
+std::string end_capture()
+{
+    return testing::internal::GetCapturedStdout();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers shared by the tests: a scratch folder, whole files, and runs of the
+// built program with its console output captured.
+
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+struct ScratchDir {
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string path(const std::string& name) const { return root + "/" + name; }
+    std::string root;
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// Little-endian bytes of values, as a ZEB file holds them.
+std::string zeb_doubles(const std::vector<double>& values);
+std::string zeb_longs(const std::vector<int>& values);
+
+struct RunResult {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status;       // exit status, or -1 when the program did not exit normally
+};
+
+// Runs the built quirven with args in folder dir. Standard input is /dev/null.
+// Optional: a byte limit on files the program writes (ulimit -f, with SIGXFSZ
+// ignored, so that writes past it fail with EFBIG).
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
+                      long file_size_limit = -1);
+
+// Captures what the calls in between print on standard output, through stdio.
+void start_capture();
+std::string end_capture();
