@@ -7,8 +7,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 uint128;
-
 // 0 where 10^0 belongs: zero has one digit like the other values below 10.
 constexpr std::uint32_t POWERS_OF_TEN[10] = {
     0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
@@ -31,15 +29,14 @@ char* write_long_item(char* out, std::int32_t value)
     *out = '-';
     out += value < 0;
 
-    // All ten digits, leading zeros included, in an 80-bit word; then the zeros are
-    // shifted out and the digits stored in two pieces.
+    // Up to two digits above the low eight; those eight with leading zeros, which are
+    // shifted out when nothing stands above them.
     int length = decimal_length(magnitude);
-    uint128 text = two_digits(magnitude / 100000000) |
-                   uint128{eight_digits(magnitude % 100000000)} << 16;
-    text >>= 8 * (10 - length);
-    auto first = static_cast<std::uint64_t>(text);
-    auto last = static_cast<std::uint16_t>(text >> 64);
-    std::memcpy(out, &first, 8);
-    std::memcpy(out + 8, &last, 2);
+    std::uint32_t high = magnitude / 100000000;
+    int above = length > 8 ? length - 8 : 0;
+    std::uint16_t high_text = static_cast<std::uint16_t>(two_digits(high) >> (8 * (2 - above)));
+    std::uint64_t low_text = eight_digits(magnitude - high * 100000000) >> (8 * (8 - length + above));
+    std::memcpy(out, &high_text, 2);
+    std::memcpy(out + above, &low_text, 8);
     return out + length;
 }
