@@ -4,7 +4,6 @@
 #include "conversion/powers_of_ten.h"
 #include "conversion/significand_text.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -34,24 +33,6 @@ constexpr std::uint64_t FIRST_CLOSE_CALL = 4;
 constexpr std::uint64_t CLOSE_CALL = 16;
 constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
 
-// The exponent's sign and digits for each decimal exponent, stored over the item's
-// sixteenth byte on: the fourth byte is nonzero only for three-digit exponents.
-constexpr std::array<std::uint32_t, DECIMAL_EXPONENT_COUNT> EXPONENT_TEXTS = [] {
-    std::array<std::uint32_t, DECIMAL_EXPONENT_COUNT> texts{};
-    for (int k = MIN_DECIMAL_EXPONENT; k <= MAX_DECIMAL_EXPONENT; ++k) {
-        auto magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
-        std::uint32_t text = k < 0 ? '-' : '+';
-        int place = 8;
-        if (magnitude >= 100) {
-            text |= ('0' + magnitude / 100) << place;
-            place += 8;
-        }
-        text |= ('0' + magnitude / 10 % 10) << place | ('0' + magnitude % 10) << (place + 8);
-        texts[static_cast<std::size_t>(k - MIN_DECIMAL_EXPONENT)] = text;
-    }
-    return texts;
-}();
-
 char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
 {
     std::memcpy(out, text, sizeof text - 1);
@@ -70,37 +51,39 @@ char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
     return bits >> 63 ? write_text(out, "              -Inf") : write_text(out, "               Inf");
 }
 
-// Writes "d.dddddddddddde" and the exponent: digits are the 13, k the decimal exponent.
-char* write_scientific(char* out, std::uint64_t digits, int k)
+// Writes "d.dddddddddddde" and the exponent: digits are the 13, row the decimal exponent's.
+char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* row)
 {
-    if (digits == TEN_TO_13) [[unlikely]] {  // 9.9999999999995 and up: the next decade
-        digits = TEN_TO_12;
-        ++k;
+    auto leading = static_cast<std::uint32_t>(digits / 1000000);
+    auto trailing = static_cast<std::uint32_t>(digits % 1000000);
+    if (leading == 10000000) [[unlikely]] {  // 9.9999999999995 and up: the next decade
+        leading = 1000000;
+        ++row;
     }
-    store_significand_text(out, static_cast<std::uint32_t>(digits / 1000000),
-                           static_cast<std::uint32_t>(digits % 1000000));
-    std::uint32_t exponent = EXPONENT_TEXTS[static_cast<std::size_t>(k - MIN_DECIMAL_EXPONENT)];
+    store_significand_text(out, leading, trailing);
+    std::uint32_t exponent;  // the fourth byte is nonzero only for three digits
+    std::memcpy(&exponent, row->exponent_text, 4);
     std::memcpy(out + 15, &exponent, 4);
     return out + 18 + (exponent >= std::uint32_t{1} << 24);
 }
 
-// A close call of the first product: scaled * 2^e, decimal exponent k, taken again
-// with the whole power.
-[[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e, int k)
+// A close call of the first product: scaled * 2^e, taken again with the whole power.
+[[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e,
+                                                       const DecimalExponent* row)
 {
-    const DecimalExponent& row = DECIMAL_EXPONENTS[k - MIN_DECIMAL_EXPONENT];
-    uint128 upper = uint128{scaled} * row.power_high + (uint128{scaled} * row.power_low >> 64);
+    uint128 upper = uint128{scaled} * row->power_high + (uint128{scaled} * row->power_low >> 64);
     auto top = static_cast<std::uint64_t>(upper >> 64);
     auto middle = static_cast<std::uint64_t>(upper);
     std::uint64_t digits = top >> POINT;
     std::uint64_t fraction = top << (64 - POINT) | middle >> POINT;
     bool up = fraction >> 63;
     if (fraction - (HALF - CLOSE_CALL) < 2 * CLOSE_CALL) {
+        int k = static_cast<int>(row - DECIMAL_EXPONENTS) + MIN_DECIMAL_EXPONENT;
         int side = compare_with_midpoint(scaled, e, 12 - k, digits);
         // On a tie: to even below 1e13; from 1e13 up the first dropped digit, a 5, rounds up.
         up = side > 0 || (side == 0 && (k >= 13 || (digits & 1) != 0));
     }
-    return write_scientific(out, digits + up, k);
+    return write_scientific(out, digits + up, row);
 }
 
 }  // namespace
@@ -128,19 +111,15 @@ char* write_double_item(char* out, double value)
     out += bits >> 63;
 
     // The decimal exponent: the estimate, or the next one from the decade's start up.
-    int index = floor_log10_pow2(e2) - MIN_DECIMAL_EXPONENT;
-    const DecimalExponent* row = DECIMAL_EXPONENTS + index;
     // Below the decade's last binade m shifts under 2^63, under every start.
-    int next = m >> (row->next_decade_exponent - e2) >= row->next_decade_significand;
-    index += next;
-    row += next;
-    int k = index + MIN_DECIMAL_EXPONENT;
+    const DecimalExponent* row = DECIMAL_EXPONENTS + (floor_log10_pow2(e2) - MIN_DECIMAL_EXPONENT);
+    row += m >> (row->next_decade_exponent - e2) >= row->next_decade_significand;
 
     int shift = 62 - POINT - e2 - row->power_exponent;
     std::uint64_t scaled = m >> shift;
     auto top = static_cast<std::uint64_t>(uint128{scaled} * row->power_high >> 64);
     std::uint64_t rounded = top + (std::uint64_t{1} << (POINT - 1)) + FIRST_CLOSE_CALL;
     if ((rounded & ((std::uint64_t{1} << POINT) - 2 * FIRST_CLOSE_CALL)) == 0) [[unlikely]]
-        return write_close_call(out, scaled, e2 - 63 + shift, k);
-    return write_scientific(out, rounded >> POINT, k);
+        return write_close_call(out, scaled, e2 - 63 + shift, row);
+    return write_scientific(out, rounded >> POINT, row);
 }

@@ -15,7 +15,7 @@ struct BigNumber {
 
 BigNumber from_word(std::uint64_t value)
 {
-    BigNumber a{};
+    BigNumber a;  // only the limbs in use are ever read
     a.limbs[0] = static_cast<std::uint32_t>(value);
     a.limbs[1] = static_cast<std::uint32_t>(value >> 32);
     a.size = a.limbs[1] != 0 ? 2 : a.limbs[0] != 0 ? 1 : 0;

@@ -200,9 +200,16 @@ bool write_table(std::FILE* file)
         if (bit_length(decade) != 64)
             return fail("the decade start's size", k);
 
-        std::fprintf(file, "    {0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 ", %d, %d},  // %d\n",
+        char text[8];  // "+05", "-308"
+        std::snprintf(text, sizeof text, "%+03d", k);
+        char last[4] = {'0', 0};  // the fourth character, or 0 for a two-digit exponent
+        if (text[3] != 0)
+            std::snprintf(last, sizeof last, "'%c'", text[3]);
+        std::fprintf(file,
+                     "    {0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 ", %d, %d, "
+                     "{'%c', '%c', '%c', %s}},\n",
                      word(power, 1), word(power, 0), word(decade, 0), decade_exponent,
-                     power_exponent, k);
+                     power_exponent, text[0], text[1], text[2], last);
     }
     std::fprintf(file, "};\n");
     return true;
