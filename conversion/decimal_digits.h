@@ -1,10 +1,16 @@
 #pragma once
 
-// Decimal digits as ASCII words, computed in the lanes of one 64-bit word: no table,
-// no loop, no branch, one store.
+// Decimal digits as ASCII, computed in the lanes of one register: no table, no loop,
+// no branch. The portable versions use the lanes of a 64-bit word; with SSE2 the 16
+// lanes of a vector register do the work, which also leaves the integer units free
+// for the rest of the formatting.
 
 #include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "the items are assembled in words whose first byte is the first character");
@@ -22,6 +28,7 @@ constexpr bool divides_exactly(std::uint64_t multiplier, int shift, std::uint64_
 }
 static_assert(divides_exactly(5243, 19, 100, 10000));
 static_assert(divides_exactly(103, 10, 10, 100));
+static_assert(divides_exactly(6554, 16, 10, 100));
 
 }  // namespace decimal_digits_detail
 
@@ -40,10 +47,78 @@ inline std::uint64_t eight_digits(std::uint32_t n)
     return x | 0x3030303030303030;
 }
 
-
 // The two decimal digits of n < 100 as ASCII, the tens in the low byte.
 inline std::uint16_t two_digits(std::uint32_t n)
 {
     std::uint32_t tens = n * 103 >> 10;
     return static_cast<std::uint16_t>(((n << 8) - tens * (10 * 0x100 - 1)) | 0x3030);
+}
+
+#if defined(__SSE2__)
+// Keeps a constant multiplier a multiplication: compilers rewrite products with
+// known small constants as chains of shifts and adds, several instructions for one.
+inline __m128i opaque(__m128i constant)
+{
+    __asm__("" : "+x"(constant));
+    return constant;
+}
+
+// The numbers below 10^8 in the low halves of the two 64-bit lanes, as four digits in
+// each 32-bit lane, the leading four below. x * 0xD1B71759 >> 45 is x / 10000 for
+// every 32-bit x.
+inline __m128i split_ten_thousands(__m128i x)
+{
+    __m128i high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(0xD1B71759)), 45);
+    __m128i low = _mm_sub_epi32(x, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
+    return _mm_or_si128(high, _mm_slli_epi64(low, 32));
+}
+
+// Numbers below 10^4 in 32-bit lanes as two digits in each 16-bit lane, leading below.
+inline __m128i split_hundreds(__m128i x)
+{
+    __m128i high = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
+    __m128i low = _mm_sub_epi16(x, _mm_mullo_epi16(high, opaque(_mm_set1_epi16(100))));
+    return _mm_or_si128(high, _mm_slli_epi32(low, 16));
+}
+
+// Numbers below 100 in 16-bit lanes as one digit in each byte, the tens first:
+// (x << 8) - tens * (10 * 256 - 1). The bytes hold 0 to 9, not yet ASCII.
+inline __m128i split_tens(__m128i x)
+{
+    __m128i tens = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
+    return _mm_sub_epi16(_mm_slli_epi16(x, 8), _mm_mullo_epi16(tens, opaque(_mm_set1_epi16(2559))));
+}
+#endif
+
+// The ten decimal digits of n, leading zeros included, as ASCII.
+struct TenDigits {
+    std::uint16_t first_two;   // as two_digits
+    std::uint64_t last_eight;  // as eight_digits
+};
+
+inline TenDigits ten_digits_portable(std::uint32_t n)
+{
+    return {two_digits(n / 100000000), eight_digits(n % 100000000)};
+}
+
+#if defined(__SSE2__)
+inline TenDigits ten_digits_sse2(std::uint32_t n)
+{
+    // The first two in the last bytes of the low lane, the other eight in the high lane.
+    __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(n / 100000000)),
+                                   _mm_cvtsi32_si128(static_cast<int>(n % 100000000)));
+    x = split_tens(split_hundreds(split_ten_thousands(x)));
+    x = _mm_or_si128(x, _mm_set1_epi8('0'));
+    return {static_cast<std::uint16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(x)) >> 48),
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)))};
+}
+#endif
+
+inline TenDigits ten_digits(std::uint32_t n)
+{
+#if defined(__SSE2__)
+    return ten_digits_sse2(n);
+#else
+    return ten_digits_portable(n);
+#endif
 }

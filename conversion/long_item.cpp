@@ -2,21 +2,32 @@
 
 #include "conversion/decimal_digits.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace {
 
-// 0 where 10^0 belongs: zero has one digit like the other values below 10.
-constexpr std::uint32_t POWERS_OF_TEN[10] = {
-    0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
-};
+// For each bit width w - 1 of n: (d << 32) + 2^32 - 10^d, where d is the length of
+// 2^(w-1), so that adding n carries into the top word exactly when n reaches 10^d;
+// d << 32 alone where no power of ten has that width.
+constexpr std::array<std::uint64_t, 32> LENGTH_STEPS = [] {
+    std::array<std::uint64_t, 32> steps{};
+    std::uint64_t power = 10;  // 10^d
+    std::uint64_t d = 1;
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((std::uint64_t{1} << bit) >= power) {
+            power *= 10;
+            ++d;
+        }
+        steps[static_cast<std::size_t>(bit)] = (d << 32) + (power < (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - power : 0);
+    }
+    return steps;
+}();
 
 int decimal_length(std::uint32_t n)
 {
-    // 1233 / 4096 is just above log10(2): the estimate is the length or one more.
-    int estimate = std::bit_width(n | 1) * 1233 >> 12;
-    return estimate + 1 - (n < POWERS_OF_TEN[estimate]);
+    return static_cast<int>((n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
 }
 
 }  // namespace
@@ -32,10 +43,10 @@ char* write_long_item(char* out, std::int32_t value)
     // Up to two digits above the low eight; those eight with leading zeros, which are
     // shifted out when nothing stands above them.
     int length = decimal_length(magnitude);
-    std::uint32_t high = magnitude / 100000000;
     int above = length > 8 ? length - 8 : 0;
-    std::uint16_t high_text = static_cast<std::uint16_t>(two_digits(high) >> (8 * (2 - above)));
-    std::uint64_t low_text = eight_digits(magnitude - high * 100000000) >> (8 * (8 - length + above));
+    TenDigits digits = ten_digits(magnitude);
+    auto high_text = static_cast<std::uint16_t>(digits.first_two >> (8 * (2 - above)));
+    std::uint64_t low_text = digits.last_eight >> (8 * (8 - length + above));
     std::memcpy(out, &high_text, 2);
     std::memcpy(out + above, &low_text, 8);
     return out + length;

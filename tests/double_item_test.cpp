@@ -1,4 +1,5 @@
 #include "conversion/double_item.h"
+#include "conversion/significand_text.h"
 #include "tools/reference_item.h"
 
 #include <gtest/gtest.h>
@@ -192,5 +193,27 @@ TEST(DoubleItem, SettlesExactTiesOnBothSidesOfTenToThirteen)
     }
     expect_reference_items(with_neighbours(ties, 1));
 }
+
+#if defined(__SSE2__)
+// The portable words serve where SSE2 is missing, so nothing else here runs them.
+TEST(DoubleItem, PortableSignificandTextMatchesSse2OnEveryDigitString)
+{
+    int mismatches = 0;
+    auto compare = [&](std::uint32_t leading, std::uint32_t trailing) {
+        char portable[16];
+        char sse2[16];
+        store_significand_text_portable(portable, leading, trailing);
+        store_significand_text_sse2(sse2, leading, trailing);
+        if (std::memcmp(portable, sse2, 15) != 0 && ++mismatches <= 10)
+            ADD_FAILURE() << leading << " " << trailing << ": \"" << std::string(portable, 15)
+                          << "\" and \"" << std::string(sse2, 15) << "\"";
+    };
+    for (std::uint32_t leading = 1000000; leading < 10000000; ++leading)  // the lanes are
+        compare(leading, leading % 1000000);                               // independent
+    for (std::uint32_t trailing = 0; trailing < 1000000; ++trailing)
+        compare(1000000 + trailing, trailing);
+    EXPECT_EQ(mismatches, 0);
+}
+#endif
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "conversion/decimal_digits.h"
 #include "conversion/long_item.h"
 
 #include <gtest/gtest.h>
@@ -76,5 +77,23 @@ TEST(LongItem, MatchesSnprintf)
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+#if defined(__SSE2__)
+// The portable words serve where SSE2 is missing, so nothing else here runs them.
+TEST(LongItem, PortableDigitsMatchSse2)
+{
+    std::mt19937 random(43);
+    int mismatches = 0;
+    for (int i = 0; i < 2000000; ++i) {
+        std::uint32_t n = i < 1000000 ? static_cast<std::uint32_t>(i) : random();
+        TenDigits portable = ten_digits_portable(n);
+        TenDigits sse2 = ten_digits_sse2(n);
+        if ((portable.first_two != sse2.first_two || portable.last_eight != sse2.last_eight) &&
+            ++mismatches <= 10)
+            ADD_FAILURE() << "digits of " << n;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+#endif
 
 }  // namespace
