@@ -10,7 +10,7 @@
 
 // How it works: the value m * 2^(E-63), m with its top bit set, lies in the decade of
 // 10^k; scaled by 10^(12-k) it has 13 digits before the point. The significand is
-// first shifted right by 0 to 5 bits (zeros all) so that in the high word of its
+// first shifted right by 0 to 5 of its 11 zero bits so that in the high word of its
 // product with the power's high word the point always falls at bit 19. That word is
 // within 2 units of the exact scaled value, so unless its 19 fraction bits lie within
 // 4 units of one half it rounds correctly; the rare close calls are taken again with
@@ -23,8 +23,6 @@ __extension__ typedef unsigned __int128 uint128;
 
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 
-constexpr std::uint64_t TEN_TO_12 = 1000000000000;
-constexpr std::uint64_t TEN_TO_13 = 10 * TEN_TO_12;
 constexpr int POINT = 19;
 
 // The close calls of the first product: fraction bits within this many units of one half.

@@ -99,7 +99,7 @@ constexpr std::uint64_t CHUNK = 1 << 16;
 
 void check_random_bit_patterns(std::uint64_t count)
 {
-    run_chunks("double: random bit patterns", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+    run_chunks("double: random bit patterns", (count + CHUNK - 1) / CHUNK, CHUNK, [](std::uint64_t chunk) {
         std::mt19937_64 random(chunk);
         for (std::uint64_t i = 0; i < CHUNK; ++i)
             check_double(std::bit_cast<double>(random()));
@@ -109,7 +109,7 @@ void check_random_bit_patterns(std::uint64_t count)
 // 16 or 17 significant digits, magnitudes 1e-8 to 1e9: what instruments write
 void check_measurement_like(std::uint64_t count)
 {
-    run_chunks("double: measurement-like", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+    run_chunks("double: measurement-like", (count + CHUNK - 1) / CHUNK, CHUNK, [](std::uint64_t chunk) {
         std::mt19937_64 random(1000000 + chunk);
         std::uniform_int_distribution<std::uint64_t> digits(1000000000000000, 99999999999999999);
         std::uniform_int_distribution<int> exponent(-8, 8);
@@ -179,7 +179,7 @@ void check_ties(int per_kind)
 
 void check_subnormals(std::uint64_t count)
 {
-    run_chunks("double: subnormals", count / CHUNK, CHUNK, [](std::uint64_t chunk) {
+    run_chunks("double: subnormals", (count + CHUNK - 1) / CHUNK, CHUNK, [](std::uint64_t chunk) {
         std::mt19937_64 random(4000000 + chunk);
         for (std::uint64_t i = 0; i < CHUNK; ++i)
             check_double(std::bit_cast<double>(random() >> 12));
