@@ -1,5 +1,6 @@
 #include "conversion/double_item.h"
 #include "conversion/significand_text.h"
+#include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +72,6 @@ void expect_reference_items(const std::vector<double>& values)
     EXPECT_EQ(mismatches, 0) << "of " << 2 * values.size() << " values";
 }
 
-double parsed(const char* text)
-{
-    return std::strtod(text, nullptr);
-}
-
 TEST(DoubleItem, WritesTheTableExamples)
 {
     struct Case {
@@ -138,59 +134,31 @@ TEST(DoubleItem, MatchesReferenceOnSubnormalsAndExtremes)
 TEST(DoubleItem, MatchesReferenceNearEveryPowerOfTen)
 {
     std::vector<double> values;
-    for (int k = -323; k <= 308; ++k) {
-        char text[16];
-        std::snprintf(text, sizeof text, "1e%d", k);
-        values.push_back(parsed(text));
-    }
+    for (int k = -323; k <= 308; ++k)
+        values.push_back(nearest_power_of_ten(k));
     expect_reference_items(with_neighbours(values, 40));
 }
 
 TEST(DoubleItem, MatchesReferenceNearThirteenDigitMidpoints)
 {
     std::mt19937_64 random(13);
-    std::uniform_int_distribution<std::uint64_t> digits(1000000000000, 9999999999999);
     std::vector<double> values;
-    for (int k = -323; k <= 308; ++k) {
-        for (int i = 0; i < 120; ++i) {
-            char text[40];  // 13 digits and a 5 after them: the midpoint
-            std::snprintf(text, sizeof text, "%llu5e%d",
-                          static_cast<unsigned long long>(digits(random)), k - 13);
-            values.push_back(parsed(text));
-        }
-    }
+    for (int k = -323; k <= 308; ++k)
+        for (int i = 0; i < 120; ++i)
+            values.push_back(near_midpoint(random, k));
     expect_reference_items(with_neighbours(values, 2));
 }
 
-// Exact ties exist only where the midpoint is a double: below 1e13 as q * 2^-(s+1)
-// for odd q, with q * 5^s the 14-digit midpoint; from 1e13 up as (2n+1) * 5^d * 2^(d-1)
-// with d dropped digits.
 TEST(DoubleItem, SettlesExactTiesOnBothSidesOfTenToThirteen)
 {
     std::mt19937_64 random(1013);
     std::vector<double> ties;
-    double five_to[20] = {1};
-    for (int i = 1; i < 20; ++i)
-        five_to[i] = 5 * five_to[i - 1];
-    for (int s = 0; s < 20; ++s) {
-        // odd q with 2e12 <= q * 5^s < 2e13
-        auto low = static_cast<std::uint64_t>(std::ceil(2e12 / five_to[s]));
-        auto high = static_cast<std::uint64_t>(std::floor(2e13 / five_to[s]));
-        std::uniform_int_distribution<std::uint64_t> pick(low, high);
-        for (int i = 0; i < 400; ++i) {
-            std::uint64_t q = pick(random) | 1;
-            if (q <= high)
-                ties.push_back(std::ldexp(static_cast<double>(q), -(s + 1)));
-        }
-    }
-    for (int d = 1; d <= 5; ++d) {
-        // 13-digit n with (2n+1) * 5^d below 2^53
-        auto high = std::min<std::uint64_t>(9999999999999, static_cast<std::uint64_t>(
-                                                               (0x1p53 / five_to[d] - 1) / 2));
-        std::uniform_int_distribution<std::uint64_t> pick(1000000000000, high);
+    for (int s = 0; s <= MAX_TIE_SCALE; ++s)
+        for (int i = 0; i < 400; ++i)
+            ties.push_back(tie_below_1e13(random, s));
+    for (int d = 1; d <= MAX_TIE_DROPPED; ++d)
         for (int i = 0; i < 2000; ++i)
-            ties.push_back(std::ldexp(static_cast<double>(2 * pick(random) + 1) * five_to[d], d - 1));
-    }
+            ties.push_back(tie_from_1e13(random, d));
     expect_reference_items(with_neighbours(ties, 1));
 }
 

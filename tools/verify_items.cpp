@@ -8,6 +8,7 @@
 
 #include "conversion/double_item.h"
 #include "conversion/long_item.h"
+#include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 
 #include <algorithm>
@@ -126,9 +127,7 @@ void check_near_powers_of_ten(int ulps)
 {
     run_chunks("double: around every power of ten", 308 + 323 + 1, 4 * (ulps + 1),
                [ulps](std::uint64_t chunk) {
-                   char text[16];
-                   std::snprintf(text, sizeof text, "1e%d", static_cast<int>(chunk) - 323);
-                   check_around(parsed(text), ulps);
+                   check_around(nearest_power_of_ten(static_cast<int>(chunk) - 323), ulps);
                });
 }
 
@@ -138,42 +137,23 @@ void check_near_midpoints(int per_exponent, int ulps)
                static_cast<std::uint64_t>(per_exponent) * 4 * (ulps + 1),
                [per_exponent, ulps](std::uint64_t chunk) {
                    std::mt19937_64 random(2000000 + chunk);
-                   std::uniform_int_distribution<std::uint64_t> digits(1000000000000, 9999999999999);
-                   for (int i = 0; i < per_exponent; ++i) {
-                       char text[40];  // 13 digits and a 5: the midpoint
-                       std::snprintf(text, sizeof text, "%" PRIu64 "5e%d", digits(random),
-                                     static_cast<int>(chunk) - 323 - 13);
-                       check_around(parsed(text), ulps);
-                   }
+                   for (int i = 0; i < per_exponent; ++i)
+                       check_around(near_midpoint(random, static_cast<int>(chunk) - 323), ulps);
                });
 }
 
-// Every exact tie the double format allows, in number: below 1e13 q * 2^-(s+1) for
-// odd q with q * 5^s a 14-digit midpoint, from 1e13 up (2n+1) * 5^d * 2^(d-1).
+// Every kind of exact tie, one chunk each: below 1e13 by scale, from 1e13 up by the
+// number of dropped digits.
 void check_ties(int per_kind)
 {
-    run_chunks("double: exact ties and their neighbours", 20 + 5, static_cast<std::uint64_t>(per_kind) * 4 * 2,
-               [per_kind](std::uint64_t chunk) {
+    run_chunks("double: exact ties and their neighbours", MAX_TIE_SCALE + 1 + MAX_TIE_DROPPED,
+               static_cast<std::uint64_t>(per_kind) * 4 * 2, [per_kind](std::uint64_t chunk) {
                    std::mt19937_64 random(3000000 + chunk);
-                   int five_power = chunk < 20 ? static_cast<int>(chunk) : static_cast<int>(chunk) - 19;
-                   double five = std::pow(5.0, five_power);
-                   for (int i = 0; i < per_kind; ++i) {
-                       double tie;
-                       if (chunk < 20) {
-                           auto low = static_cast<std::uint64_t>(std::ceil(2e12 / five));
-                           auto high = static_cast<std::uint64_t>(std::floor(2e13 / five));
-                           std::uint64_t q = (low + random() % (high - low + 1)) | 1;
-                           if (q > high)
-                               q -= 2;
-                           tie = std::ldexp(static_cast<double>(q), -five_power - 1);
-                       } else {
-                           auto high = std::min<std::uint64_t>(
-                               9999999999999, static_cast<std::uint64_t>((0x1p53 / five - 1) / 2));
-                           std::uint64_t n = 1000000000000 + random() % (high - 1000000000000 + 1);
-                           tie = std::ldexp(static_cast<double>(2 * n + 1) * five, five_power - 1);
-                       }
-                       check_around(tie, 1);
-                   }
+                   int kind = static_cast<int>(chunk);
+                   for (int i = 0; i < per_kind; ++i)
+                       check_around(kind <= MAX_TIE_SCALE ? tie_below_1e13(random, kind)
+                                                          : tie_from_1e13(random, kind - MAX_TIE_SCALE),
+                                    1);
                });
 }
 
