@@ -5,6 +5,7 @@
 #include "conversion/significand_text.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -59,24 +60,23 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
         ++row;
     }
     store_significand_text(out, leading, trailing);
-    std::uint32_t exponent;  // the fourth byte is nonzero only for three digits
-    std::memcpy(&exponent, row->exponent_text, 4);
-    std::memcpy(out + 15, &exponent, 4);
-    return out + 18 + (exponent >= std::uint32_t{1} << 24);
+    std::memcpy(out + 15, row->exponent_text, 4);
+    return out + 16 + row->exponent_digits;
 }
 
 // A close call of the first product: scaled * 2^e, taken again with the whole power.
 [[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e,
                                                        const DecimalExponent* row)
 {
-    uint128 upper = uint128{scaled} * row->power_high + (uint128{scaled} * row->power_low >> 64);
+    std::ptrdiff_t index = row - DECIMAL_EXPONENTS;
+    uint128 upper = uint128{scaled} * row->power_high + (uint128{scaled} * POWER_LOWS[index] >> 64);
     auto top = static_cast<std::uint64_t>(upper >> 64);
     auto middle = static_cast<std::uint64_t>(upper);
     std::uint64_t digits = top >> POINT;
     std::uint64_t fraction = top << (64 - POINT) | middle >> POINT;
     bool up = fraction >> 63;
     if (fraction - (HALF - CLOSE_CALL) < 2 * CLOSE_CALL) {
-        int k = static_cast<int>(row - DECIMAL_EXPONENTS) + MIN_DECIMAL_EXPONENT;
+        int k = static_cast<int>(index) + MIN_DECIMAL_EXPONENT;
         int side = compare_with_midpoint(scaled, e, 12 - k, digits);
         // On a tie: to even below 1e13; from 1e13 up the first dropped digit, a 5, rounds up.
         up = side > 0 || (side == 0 && (k >= 13 || (digits & 1) != 0));
@@ -108,10 +108,9 @@ char* write_double_item(char* out, double value)
     *out = '-';
     out += bits >> 63;
 
-    // The decimal exponent: the estimate, or the next one from the decade's start up.
-    // Below the decade's last binade m shifts under 2^63, under every start.
-    const DecimalExponent* row = DECIMAL_EXPONENTS + (floor_log10_pow2(e2) - MIN_DECIMAL_EXPONENT);
-    row += m >> (row->next_decade_exponent - e2) >= row->next_decade_significand;
+    // The decimal exponent: the binade's, or the next one from the decade's start up.
+    std::uint64_t binade = BINADES[e2 - MIN_BINARY_EXPONENT];
+    const DecimalExponent* row = DECIMAL_EXPONENTS + (binade & 0x7FF) + (m > binade);
 
     int shift = 62 - POINT - e2 - row->power_exponent;
     std::uint64_t scaled = m >> shift;

@@ -2,638 +2,3375 @@
 
 #include "conversion/powers_of_ten.h"
 
+const std::uint64_t BINADES[BINARY_EXPONENT_COUNT] = {
+    0xfffffffffffff800,  // 2^-1074
+    0x818995ce7aa0e000,  // 2^-1073
+    0xfffffffffffff801,  // 2^-1072
+    0xfffffffffffff801,  // 2^-1071
+    0xa1ebfb4219491801,  // 2^-1070
+    0xfffffffffffff802,  // 2^-1069
+    0xfffffffffffff802,  // 2^-1068
+    0xca66fa129f9b6002,  // 2^-1067
+    0xfffffffffffff803,  // 2^-1066
+    0xfffffffffffff803,  // 2^-1065
+    0xfd00b89747823803,  // 2^-1064
+    0xfffffffffffff804,  // 2^-1063
+    0xfffffffffffff804,  // 2^-1062
+    0xfffffffffffff804,  // 2^-1061
+    0x9e20735e8cb16004,  // 2^-1060
+    0xfffffffffffff805,  // 2^-1059
+    0xfffffffffffff805,  // 2^-1058
+    0xc5a890362fddb805,  // 2^-1057
+    0xfffffffffffff806,  // 2^-1056
+    0xfffffffffffff806,  // 2^-1055
+    0xf712b443bbd52806,  // 2^-1054
+    0xfffffffffffff807,  // 2^-1053
+    0xfffffffffffff807,  // 2^-1052
+    0xfffffffffffff807,  // 2^-1051
+    0x9a6bb0aa55653807,  // 2^-1050
+    0xfffffffffffff808,  // 2^-1049
+    0xfffffffffffff808,  // 2^-1048
+    0xc1069cd4eabe8808,  // 2^-1047
+    0xfffffffffffff809,  // 2^-1046
+    0xfffffffffffff809,  // 2^-1045
+    0xf148440a256e2809,  // 2^-1044
+    0xfffffffffffff80a,  // 2^-1043
+    0xfffffffffffff80a,  // 2^-1042
+    0xfffffffffffff80a,  // 2^-1041
+    0x96cd2a865764d80a,  // 2^-1040
+    0xfffffffffffff80b,  // 2^-1039
+    0xfffffffffffff80b,  // 2^-1038
+    0xbc807527ed3e100b,  // 2^-1037
+    0xfffffffffffff80c,  // 2^-1036
+    0xfffffffffffff80c,  // 2^-1035
+    0xeba09271e88d900c,  // 2^-1034
+    0xfffffffffffff80d,  // 2^-1033
+    0xfffffffffffff80d,  // 2^-1032
+    0xfffffffffffff80d,  // 2^-1031
+    0x93445b873158780d,  // 2^-1030
+    0xfffffffffffff80e,  // 2^-1029
+    0xfffffffffffff80e,  // 2^-1028
+    0xb8157268fdae980e,  // 2^-1027
+    0xfffffffffffff80f,  // 2^-1026
+    0xfffffffffffff80f,  // 2^-1025
+    0xe61acf033d1a400f,  // 2^-1024
+    0xfffffffffffff810,  // 2^-1023
+    0xfffffffffffff810,  // 2^-1022
+    0xfffffffffffff810,  // 2^-1021
+    0x8fd0c16206306810,  // 2^-1020
+    0xfffffffffffff811,  // 2^-1019
+    0xfffffffffffff811,  // 2^-1018
+    0xb3c4f1ba87bc8011,  // 2^-1017
+    0xfffffffffffff812,  // 2^-1016
+    0xfffffffffffff812,  // 2^-1015
+    0xe0b62e2929aba812,  // 2^-1014
+    0xfffffffffffff813,  // 2^-1013
+    0xfffffffffffff813,  // 2^-1012
+    0xfffffffffffff813,  // 2^-1011
+    0x8c71dcd9ba0b4813,  // 2^-1010
+    0xfffffffffffff814,  // 2^-1009
+    0xfffffffffffff814,  // 2^-1008
+    0xaf8e5410288e1814,  // 2^-1007
+    0xfffffffffffff815,  // 2^-1006
+    0xfffffffffffff815,  // 2^-1005
+    0xdb71e91432b1a015,  // 2^-1004
+    0xfffffffffffff816,  // 2^-1003
+    0xfffffffffffff816,  // 2^-1002
+    0xfffffffffffff816,  // 2^-1001
+    0x892731ac9faf0016,  // 2^-1000
+    0xfffffffffffff817,  // 2^-999
+    0xfffffffffffff817,  // 2^-998
+    0xab70fe17c79ac017,  // 2^-997
+    0xfffffffffffff818,  // 2^-996
+    0xfffffffffffff818,  // 2^-995
+    0xd64d3d9db9817818,  // 2^-994
+    0xfffffffffffff819,  // 2^-993
+    0xfffffffffffff819,  // 2^-992
+    0xfffffffffffff819,  // 2^-991
+    0x85f0468293f0e819,  // 2^-990
+    0xfffffffffffff81a,  // 2^-989
+    0xfffffffffffff81a,  // 2^-988
+    0xa76c582338ed201a,  // 2^-987
+    0xfffffffffffff81b,  // 2^-986
+    0xfffffffffffff81b,  // 2^-985
+    0xd1476e2c0728681b,  // 2^-984
+    0xfffffffffffff81c,  // 2^-983
+    0xfffffffffffff81c,  // 2^-982
+    0xfffffffffffff81c,  // 2^-981
+    0x82cca4db8479401c,  // 2^-980
+    0xfffffffffffff81d,  // 2^-979
+    0xfffffffffffff81d,  // 2^-978
+    0xa37fce126597901d,  // 2^-977
+    0xfffffffffffff81e,  // 2^-976
+    0xfffffffffffff81e,  // 2^-975
+    0xcc5fc196fefd781e,  // 2^-974
+    0xfffffffffffff81f,  // 2^-973
+    0xfffffffffffff81f,  // 2^-972
+    0xff77b1fcbebcd81f,  // 2^-971
+    0xfffffffffffff820,  // 2^-970
+    0xfffffffffffff820,  // 2^-969
+    0xfffffffffffff820,  // 2^-968
+    0x9faacf3df7360820,  // 2^-967
+    0xfffffffffffff821,  // 2^-966
+    0xfffffffffffff821,  // 2^-965
+    0xc795830d75038821,  // 2^-964
+    0xfffffffffffff822,  // 2^-963
+    0xfffffffffffff822,  // 2^-962
+    0xf97ae3d0d2446822,  // 2^-961
+    0xfffffffffffff823,  // 2^-960
+    0xfffffffffffff823,  // 2^-959
+    0xfffffffffffff823,  // 2^-958
+    0x9becce62836ac023,  // 2^-957
+    0xfffffffffffff824,  // 2^-956
+    0xfffffffffffff824,  // 2^-955
+    0xc2e801fb24457024,  // 2^-954
+    0xfffffffffffff825,  // 2^-953
+    0xfffffffffffff825,  // 2^-952
+    0xf3a20279ed56d025,  // 2^-951
+    0xfffffffffffff826,  // 2^-950
+    0xfffffffffffff826,  // 2^-949
+    0xfffffffffffff826,  // 2^-948
+    0x9845418c34564026,  // 2^-947
+    0xfffffffffffff827,  // 2^-946
+    0xfffffffffffff827,  // 2^-945
+    0xbe5691ef416bd027,  // 2^-944
+    0xfffffffffffff828,  // 2^-943
+    0xfffffffffffff828,  // 2^-942
+    0xedec366b11c6c828,  // 2^-941
+    0xfffffffffffff829,  // 2^-940
+    0xfffffffffffff829,  // 2^-939
+    0xfffffffffffff829,  // 2^-938
+    0x94b3a202eb1c3829,  // 2^-937
+    0xfffffffffffff82a,  // 2^-936
+    0xfffffffffffff82a,  // 2^-935
+    0xb9e08a83a5e3482a,  // 2^-934
+    0xfffffffffffff82b,  // 2^-933
+    0xfffffffffffff82b,  // 2^-932
+    0xe858ad248f5c202b,  // 2^-931
+    0xfffffffffffff82c,  // 2^-930
+    0xfffffffffffff82c,  // 2^-929
+    0xfffffffffffff82c,  // 2^-928
+    0x91376c36d999902c,  // 2^-927
+    0xfffffffffffff82d,  // 2^-926
+    0xfffffffffffff82d,  // 2^-925
+    0xb58547448ffff82d,  // 2^-924
+    0xfffffffffffff82e,  // 2^-923
+    0xfffffffffffff82e,  // 2^-922
+    0xe2e69915b3fff82e,  // 2^-921
+    0xfffffffffffff82f,  // 2^-920
+    0xfffffffffffff82f,  // 2^-919
+    0xfffffffffffff82f,  // 2^-918
+    0x8dd01fad907ff82f,  // 2^-917
+    0xfffffffffffff830,  // 2^-916
+    0xfffffffffffff830,  // 2^-915
+    0xb1442798f49ff830,  // 2^-914
+    0xfffffffffffff831,  // 2^-913
+    0xfffffffffffff831,  // 2^-912
+    0xdd95317f31c7f831,  // 2^-911
+    0xfffffffffffff832,  // 2^-910
+    0xfffffffffffff832,  // 2^-909
+    0xfffffffffffff832,  // 2^-908
+    0x8a7d3eef7f1cf832,  // 2^-907
+    0xfffffffffffff833,  // 2^-906
+    0xfffffffffffff833,  // 2^-905
+    0xad1c8eab5ee43833,  // 2^-904
+    0xfffffffffffff834,  // 2^-903
+    0xfffffffffffff834,  // 2^-902
+    0xd863b256369d4834,  // 2^-901
+    0xfffffffffffff835,  // 2^-900
+    0xfffffffffffff835,  // 2^-899
+    0xfffffffffffff835,  // 2^-898
+    0x873e4f75e2224835,  // 2^-897
+    0xfffffffffffff836,  // 2^-896
+    0xfffffffffffff836,  // 2^-895
+    0xa90de3535aaae036,  // 2^-894
+    0xfffffffffffff837,  // 2^-893
+    0xfffffffffffff837,  // 2^-892
+    0xd3515c2831559837,  // 2^-891
+    0xfffffffffffff838,  // 2^-890
+    0xfffffffffffff838,  // 2^-889
+    0xfffffffffffff838,  // 2^-888
+    0x8412d9991ed58038,  // 2^-887
+    0xfffffffffffff839,  // 2^-886
+    0xfffffffffffff839,  // 2^-885
+    0xa5178fff668ae039,  // 2^-884
+    0xfffffffffffff83a,  // 2^-883
+    0xfffffffffffff83a,  // 2^-882
+    0xce5d73ff402d983a,  // 2^-881
+    0xfffffffffffff83b,  // 2^-880
+    0xfffffffffffff83b,  // 2^-879
+    0xfffffffffffff83b,  // 2^-878
+    0x80fa687f881c783b,  // 2^-877
+    0xfffffffffffff83c,  // 2^-876
+    0xfffffffffffff83c,  // 2^-875
+    0xa139029f6a23983c,  // 2^-874
+    0xfffffffffffff83d,  // 2^-873
+    0xfffffffffffff83d,  // 2^-872
+    0xc987434744ac803d,  // 2^-871
+    0xfffffffffffff83e,  // 2^-870
+    0xfffffffffffff83e,  // 2^-869
+    0xfbe9141915d7a83e,  // 2^-868
+    0xfffffffffffff83f,  // 2^-867
+    0xfffffffffffff83f,  // 2^-866
+    0xfffffffffffff83f,  // 2^-865
+    0x9d71ac8fada6c83f,  // 2^-864
+    0xfffffffffffff840,  // 2^-863
+    0xfffffffffffff840,  // 2^-862
+    0xc4ce17b399107840,  // 2^-861
+    0xfffffffffffff841,  // 2^-860
+    0xfffffffffffff841,  // 2^-859
+    0xf6019da07f549841,  // 2^-858
+    0xfffffffffffff842,  // 2^-857
+    0xfffffffffffff842,  // 2^-856
+    0xfffffffffffff842,  // 2^-855
+    0x99c102844f94e042,  // 2^-854
+    0xfffffffffffff843,  // 2^-853
+    0xfffffffffffff843,  // 2^-852
+    0xc0314325637a1843,  // 2^-851
+    0xfffffffffffff844,  // 2^-850
+    0xfffffffffffff844,  // 2^-849
+    0xf03d93eebc589844,  // 2^-848
+    0xfffffffffffff845,  // 2^-847
+    0xfffffffffffff845,  // 2^-846
+    0xfffffffffffff845,  // 2^-845
+    0x96267c7535b76045,  // 2^-844
+    0xfffffffffffff846,  // 2^-843
+    0xfffffffffffff846,  // 2^-842
+    0xbbb01b9283253846,  // 2^-841
+    0xfffffffffffff847,  // 2^-840
+    0xfffffffffffff847,  // 2^-839
+    0xea9c227723ee8847,  // 2^-838
+    0xfffffffffffff848,  // 2^-837
+    0xfffffffffffff848,  // 2^-836
+    0xfffffffffffff848,  // 2^-835
+    0x92a1958a76751048,  // 2^-834
+    0xfffffffffffff849,  // 2^-833
+    0xfffffffffffff849,  // 2^-832
+    0xb749faed14125849,  // 2^-831
+    0xfffffffffffff84a,  // 2^-830
+    0xfffffffffffff84a,  // 2^-829
+    0xe51c79a85916f04a,  // 2^-828
+    0xfffffffffffff84b,  // 2^-827
+    0xfffffffffffff84b,  // 2^-826
+    0xfffffffffffff84b,  // 2^-825
+    0x8f31cc0937ae584b,  // 2^-824
+    0xfffffffffffff84c,  // 2^-823
+    0xfffffffffffff84c,  // 2^-822
+    0xb2fe3f0b8599e84c,  // 2^-821
+    0xfffffffffffff84d,  // 2^-820
+    0xfffffffffffff84d,  // 2^-819
+    0xdfbdcece6700684d,  // 2^-818
+    0xfffffffffffff84e,  // 2^-817
+    0xfffffffffffff84e,  // 2^-816
+    0xfffffffffffff84e,  // 2^-815
+    0x8bd6a1410060404e,  // 2^-814
+    0xfffffffffffff84f,  // 2^-813
+    0xfffffffffffff84f,  // 2^-812
+    0xaecc49914078504f,  // 2^-811
+    0xfffffffffffff850,  // 2^-810
+    0xfffffffffffff850,  // 2^-809
+    0xda7f5bf590966850,  // 2^-808
+    0xfffffffffffff851,  // 2^-807
+    0xfffffffffffff851,  // 2^-806
+    0xfffffffffffff851,  // 2^-805
+    0x888f99797a5e0051,  // 2^-804
+    0xfffffffffffff852,  // 2^-803
+    0xfffffffffffff852,  // 2^-802
+    0xaab37fd7d8f58052,  // 2^-801
+    0xfffffffffffff853,  // 2^-800
+    0xfffffffffffff853,  // 2^-799
+    0xd5605fcdcf32e053,  // 2^-798
+    0xfffffffffffff854,  // 2^-797
+    0xfffffffffffff854,  // 2^-796
+    0xfffffffffffff854,  // 2^-795
+    0x855c3be0a17fc854,  // 2^-794
+    0xfffffffffffff855,  // 2^-793
+    0xfffffffffffff855,  // 2^-792
+    0xa6b34ad8c9dfc055,  // 2^-791
+    0xfffffffffffff856,  // 2^-790
+    0xfffffffffffff856,  // 2^-789
+    0xd0601d8efc57b056,  // 2^-788
+    0xfffffffffffff857,  // 2^-787
+    0xfffffffffffff857,  // 2^-786
+    0xfffffffffffff857,  // 2^-785
+    0x823c12795db6c857,  // 2^-784
+    0xfffffffffffff858,  // 2^-783
+    0xfffffffffffff858,  // 2^-782
+    0xa2cb1717b5248058,  // 2^-781
+    0xfffffffffffff859,  // 2^-780
+    0xfffffffffffff859,  // 2^-779
+    0xcb7ddcdda26da059,  // 2^-778
+    0xfffffffffffff85a,  // 2^-777
+    0xfffffffffffff85a,  // 2^-776
+    0xfe5d54150b09085a,  // 2^-775
+    0xfffffffffffff85b,  // 2^-774
+    0xfffffffffffff85b,  // 2^-773
+    0xfffffffffffff85b,  // 2^-772
+    0x9efa548d26e5a05b,  // 2^-771
+    0xfffffffffffff85c,  // 2^-770
+    0xfffffffffffff85c,  // 2^-769
+    0xc6b8e9b0709f105c,  // 2^-768
+    0xfffffffffffff85d,  // 2^-767
+    0xfffffffffffff85d,  // 2^-766
+    0xf867241c8cc6d05d,  // 2^-765
+    0xfffffffffffff85e,  // 2^-764
+    0xfffffffffffff85e,  // 2^-763
+    0xfffffffffffff85e,  // 2^-762
+    0x9b407691d7fc405e,  // 2^-761
+    0xfffffffffffff85f,  // 2^-760
+    0xfffffffffffff85f,  // 2^-759
+    0xc21094364dfb505f,  // 2^-758
+    0xfffffffffffff860,  // 2^-757
+    0xfffffffffffff860,  // 2^-756
+    0xf294b943e17a2860,  // 2^-755
+    0xfffffffffffff861,  // 2^-754
+    0xfffffffffffff861,  // 2^-753
+    0xfffffffffffff861,  // 2^-752
+    0x979cf3ca6cec5861,  // 2^-751
+    0xfffffffffffff862,  // 2^-750
+    0xfffffffffffff862,  // 2^-749
+    0xbd8430bd08277062,  // 2^-748
+    0xfffffffffffff863,  // 2^-747
+    0xfffffffffffff863,  // 2^-746
+    0xece53cec4a314863,  // 2^-745
+    0xfffffffffffff864,  // 2^-744
+    0xfffffffffffff864,  // 2^-743
+    0xfffffffffffff864,  // 2^-742
+    0x940f4613ae5ed064,  // 2^-741
+    0xfffffffffffff865,  // 2^-740
+    0xfffffffffffff865,  // 2^-739
+    0xb913179899f68065,  // 2^-738
+    0xfffffffffffff866,  // 2^-737
+    0xfffffffffffff866,  // 2^-736
+    0xe757dd7ec0742066,  // 2^-735
+    0xfffffffffffff867,  // 2^-734
+    0xfffffffffffff867,  // 2^-733
+    0xfffffffffffff867,  // 2^-732
+    0x9096ea6f38489867,  // 2^-731
+    0xfffffffffffff868,  // 2^-730
+    0xfffffffffffff868,  // 2^-729
+    0xb4bca50b065ab868,  // 2^-728
+    0xfffffffffffff869,  // 2^-727
+    0xfffffffffffff869,  // 2^-726
+    0xe1ebce4dc7f16869,  // 2^-725
+    0xfffffffffffff86a,  // 2^-724
+    0xfffffffffffff86a,  // 2^-723
+    0xfffffffffffff86a,  // 2^-722
+    0x8d3360f09cf6e06a,  // 2^-721
+    0xfffffffffffff86b,  // 2^-720
+    0xfffffffffffff86b,  // 2^-719
+    0xb080392cc434986b,  // 2^-718
+    0xfffffffffffff86c,  // 2^-717
+    0xfffffffffffff86c,  // 2^-716
+    0xdca04777f541c06c,  // 2^-715
+    0xfffffffffffff86d,  // 2^-714
+    0xfffffffffffff86d,  // 2^-713
+    0xfffffffffffff86d,  // 2^-712
+    0x89e42caaf949186d,  // 2^-711
+    0xfffffffffffff86e,  // 2^-710
+    0xfffffffffffff86e,  // 2^-709
+    0xac5d37d5b79b606e,  // 2^-708
+    0xfffffffffffff86f,  // 2^-707
+    0xfffffffffffff86f,  // 2^-706
+    0xd77485cb2582386f,  // 2^-705
+    0xfffffffffffff870,  // 2^-704
+    0xfffffffffffff870,  // 2^-703
+    0xfffffffffffff870,  // 2^-702
+    0x86a8d39ef7716070,  // 2^-701
+    0xfffffffffffff871,  // 2^-700
+    0xfffffffffffff871,  // 2^-699
+    0xa8530886b54db871,  // 2^-698
+    0xfffffffffffff872,  // 2^-697
+    0xfffffffffffff872,  // 2^-696
+    0xd267caa862a12872,  // 2^-695
+    0xfffffffffffff873,  // 2^-694
+    0xfffffffffffff873,  // 2^-693
+    0xfffffffffffff873,  // 2^-692
+    0x8380dea93da4b873,  // 2^-691
+    0xfffffffffffff874,  // 2^-690
+    0xfffffffffffff874,  // 2^-689
+    0xa46116538d0de874,  // 2^-688
+    0xfffffffffffff875,  // 2^-687
+    0xfffffffffffff875,  // 2^-686
+    0xcd795be870516075,  // 2^-685
+    0xfffffffffffff876,  // 2^-684
+    0xfffffffffffff876,  // 2^-683
+    0xfffffffffffff876,  // 2^-682
+    0x806bd9714632d876,  // 2^-681
+    0xfffffffffffff877,  // 2^-680
+    0xfffffffffffff877,  // 2^-679
+    0xa086cfcd97bf9077,  // 2^-678
+    0xfffffffffffff878,  // 2^-677
+    0xfffffffffffff878,  // 2^-676
+    0xc8a883c0fdaf7878,  // 2^-675
+    0xfffffffffffff879,  // 2^-674
+    0xfffffffffffff879,  // 2^-673
+    0xfad2a4b13d1b5879,  // 2^-672
+    0xfffffffffffff87a,  // 2^-671
+    0xfffffffffffff87a,  // 2^-670
+    0xfffffffffffff87a,  // 2^-669
+    0x9cc3a6eec631187a,  // 2^-668
+    0xfffffffffffff87b,  // 2^-667
+    0xfffffffffffff87b,  // 2^-666
+    0xc3f490aa77bd607b,  // 2^-665
+    0xfffffffffffff87c,  // 2^-664
+    0xfffffffffffff87c,  // 2^-663
+    0xf4f1b4d515acb87c,  // 2^-662
+    0xfffffffffffff87d,  // 2^-661
+    0xfffffffffffff87d,  // 2^-660
+    0xfffffffffffff87d,  // 2^-659
+    0x991711052d8bf07d,  // 2^-658
+    0xfffffffffffff87e,  // 2^-657
+    0xfffffffffffff87e,  // 2^-656
+    0xbf5cd54678eef07e,  // 2^-655
+    0xfffffffffffff87f,  // 2^-654
+    0xfffffffffffff87f,  // 2^-653
+    0xef340a98172aa87f,  // 2^-652
+    0xfffffffffffff880,  // 2^-651
+    0xfffffffffffff880,  // 2^-650
+    0xfffffffffffff880,  // 2^-649
+    0x9580869f0e7aa880,  // 2^-648
+    0xfffffffffffff881,  // 2^-647
+    0xfffffffffffff881,  // 2^-646
+    0xbae0a846d2195081,  // 2^-645
+    0xfffffffffffff882,  // 2^-644
+    0xfffffffffffff882,  // 2^-643
+    0xe998d258869fa882,  // 2^-642
+    0xfffffffffffff883,  // 2^-641
+    0xfffffffffffff883,  // 2^-640
+    0xfffffffffffff883,  // 2^-639
+    0x91ff83775423c883,  // 2^-638
+    0xfffffffffffff884,  // 2^-637
+    0xfffffffffffff884,  // 2^-636
+    0xb67f6455292cb884,  // 2^-635
+    0xfffffffffffff885,  // 2^-634
+    0xfffffffffffff885,  // 2^-633
+    0xe41f3d6a7377e885,  // 2^-632
+    0xfffffffffffff886,  // 2^-631
+    0xfffffffffffff886,  // 2^-630
+    0xfffffffffffff886,  // 2^-629
+    0x8e938662882af086,  // 2^-628
+    0xfffffffffffff887,  // 2^-627
+    0xfffffffffffff887,  // 2^-626
+    0xb23867fb2a35b087,  // 2^-625
+    0xfffffffffffff888,  // 2^-624
+    0xfffffffffffff888,  // 2^-623
+    0xdec681f9f4c31888,  // 2^-622
+    0xfffffffffffff889,  // 2^-621
+    0xfffffffffffff889,  // 2^-620
+    0xfffffffffffff889,  // 2^-619
+    0x8b3c113c38f9f089,  // 2^-618
+    0xfffffffffffff88a,  // 2^-617
+    0xfffffffffffff88a,  // 2^-616
+    0xae0b158b4738708a,  // 2^-615
+    0xfffffffffffff88b,  // 2^-614
+    0xfffffffffffff88b,  // 2^-613
+    0xd98ddaee1906888b,  // 2^-612
+    0xfffffffffffff88c,  // 2^-611
+    0xfffffffffffff88c,  // 2^-610
+    0xfffffffffffff88c,  // 2^-609
+    0x87f8a8d4cfa4108c,  // 2^-608
+    0xfffffffffffff88d,  // 2^-607
+    0xfffffffffffff88d,  // 2^-606
+    0xa9f6d30a038d188d,  // 2^-605
+    0xfffffffffffff88e,  // 2^-604
+    0xfffffffffffff88e,  // 2^-603
+    0xd47487cc8470608e,  // 2^-602
+    0xfffffffffffff88f,  // 2^-601
+    0xfffffffffffff88f,  // 2^-600
+    0xfffffffffffff88f,  // 2^-599
+    0x84c8d4dfd2c6388f,  // 2^-598
+    0xfffffffffffff890,  // 2^-597
+    0xfffffffffffff890,  // 2^-596
+    0xa5fb0a17c777c890,  // 2^-595
+    0xfffffffffffff891,  // 2^-594
+    0xfffffffffffff891,  // 2^-593
+    0xcf79cc9db955c091,  // 2^-592
+    0xfffffffffffff892,  // 2^-591
+    0xfffffffffffff892,  // 2^-590
+    0xfffffffffffff892,  // 2^-589
+    0x81ac1fe293d59892,  // 2^-588
+    0xfffffffffffff893,  // 2^-587
+    0xfffffffffffff893,  // 2^-586
+    0xa21727db38cb0093,  // 2^-585
+    0xfffffffffffff894,  // 2^-584
+    0xfffffffffffff894,  // 2^-583
+    0xca9cf1d206fdc094,  // 2^-582
+    0xfffffffffffff895,  // 2^-581
+    0xfffffffffffff895,  // 2^-580
+    0xfd442e4688bd3095,  // 2^-579
+    0xfffffffffffff896,  // 2^-578
+    0xfffffffffffff896,  // 2^-577
+    0xfffffffffffff896,  // 2^-576
+    0x9e4a9cec15763896,  // 2^-575
+    0xfffffffffffff897,  // 2^-574
+    0xfffffffffffff897,  // 2^-573
+    0xc5dd44271ad3c897,  // 2^-572
+    0xfffffffffffff898,  // 2^-571
+    0xfffffffffffff898,  // 2^-570
+    0xf7549530e188c098,  // 2^-569
+    0xfffffffffffff899,  // 2^-568
+    0xfffffffffffff899,  // 2^-567
+    0xfffffffffffff899,  // 2^-566
+    0x9a94dd3e8cf57899,  // 2^-565
+    0xfffffffffffff89a,  // 2^-564
+    0xfffffffffffff89a,  // 2^-563
+    0xc13a148e3032d09a,  // 2^-562
+    0xfffffffffffff89b,  // 2^-561
+    0xfffffffffffff89b,  // 2^-560
+    0xf18899b1bc3f889b,  // 2^-559
+    0xfffffffffffff89c,  // 2^-558
+    0xfffffffffffff89c,  // 2^-557
+    0xfffffffffffff89c,  // 2^-556
+    0x96f5600f15a7b09c,  // 2^-555
+    0xfffffffffffff89d,  // 2^-554
+    0xfffffffffffff89d,  // 2^-553
+    0xbcb2b812db11a09d,  // 2^-552
+    0xfffffffffffff89e,  // 2^-551
+    0xfffffffffffff89e,  // 2^-550
+    0xebdf661791d6089e,  // 2^-549
+    0xfffffffffffff89f,  // 2^-548
+    0xfffffffffffff89f,  // 2^-547
+    0xfffffffffffff89f,  // 2^-546
+    0x936b9fcebb25c89f,  // 2^-545
+    0xfffffffffffff8a0,  // 2^-544
+    0xfffffffffffff8a0,  // 2^-543
+    0xb84687c269ef38a0,  // 2^-542
+    0xfffffffffffff8a1,  // 2^-541
+    0xfffffffffffff8a1,  // 2^-540
+    0xe65829b3046b08a1,  // 2^-539
+    0xfffffffffffff8a2,  // 2^-538
+    0xfffffffffffff8a2,  // 2^-537
+    0xfffffffffffff8a2,  // 2^-536
+    0x8ff71a0fe2c2e0a2,  // 2^-535
+    0xfffffffffffff8a3,  // 2^-534
+    0xfffffffffffff8a3,  // 2^-533
+    0xb3f4e093db73a0a3,  // 2^-532
+    0xfffffffffffff8a4,  // 2^-531
+    0xfffffffffffff8a4,  // 2^-530
+    0xe0f218b8d25088a4,  // 2^-529
+    0xfffffffffffff8a5,  // 2^-528
+    0xfffffffffffff8a5,  // 2^-527
+    0xfffffffffffff8a5,  // 2^-526
+    0x8c974f73837250a5,  // 2^-525
+    0xfffffffffffff8a6,  // 2^-524
+    0xfffffffffffff8a6,  // 2^-523
+    0xafbd2350644ee8a6,  // 2^-522
+    0xfffffffffffff8a7,  // 2^-521
+    0xfffffffffffff8a7,  // 2^-520
+    0xdbac6c247d62a0a7,  // 2^-519
+    0xfffffffffffff8a8,  // 2^-518
+    0xfffffffffffff8a8,  // 2^-517
+    0xfffffffffffff8a8,  // 2^-516
+    0x894bc396ce5da0a8,  // 2^-515
+    0xfffffffffffff8a9,  // 2^-514
+    0xfffffffffffff8a9,  // 2^-513
+    0xab9eb47c81f510a9,  // 2^-512
+    0xfffffffffffff8aa,  // 2^-511
+    0xfffffffffffff8aa,  // 2^-510
+    0xd686619ba27250aa,  // 2^-509
+    0xfffffffffffff8ab,  // 2^-508
+    0xfffffffffffff8ab,  // 2^-507
+    0xfffffffffffff8ab,  // 2^-506
+    0x8613fd01458770ab,  // 2^-505
+    0xfffffffffffff8ac,  // 2^-504
+    0xfffffffffffff8ac,  // 2^-503
+    0xa798fc4196e950ac,  // 2^-502
+    0xfffffffffffff8ad,  // 2^-501
+    0xfffffffffffff8ad,  // 2^-500
+    0xd17f3b51fca3a0ad,  // 2^-499
+    0xfffffffffffff8ae,  // 2^-498
+    0xfffffffffffff8ae,  // 2^-497
+    0xfffffffffffff8ae,  // 2^-496
+    0x82ef85133de648ae,  // 2^-495
+    0xfffffffffffff8af,  // 2^-494
+    0xfffffffffffff8af,  // 2^-493
+    0xa3ab66580d5fd8af,  // 2^-492
+    0xfffffffffffff8b0,  // 2^-491
+    0xfffffffffffff8b0,  // 2^-490
+    0xcc963fee10b7d0b0,  // 2^-489
+    0xfffffffffffff8b1,  // 2^-488
+    0xfffffffffffff8b1,  // 2^-487
+    0xffbbcfe994e5c0b1,  // 2^-486
+    0xfffffffffffff8b2,  // 2^-485
+    0xfffffffffffff8b2,  // 2^-484
+    0xfffffffffffff8b2,  // 2^-483
+    0x9fd561f1fd0f98b2,  // 2^-482
+    0xfffffffffffff8b3,  // 2^-481
+    0xfffffffffffff8b3,  // 2^-480
+    0xc7caba6e7c5380b3,  // 2^-479
+    0xfffffffffffff8b4,  // 2^-478
+    0xfffffffffffff8b4,  // 2^-477
+    0xf9bd690a1b6860b4,  // 2^-476
+    0xfffffffffffff8b5,  // 2^-475
+    0xfffffffffffff8b5,  // 2^-474
+    0xfffffffffffff8b5,  // 2^-473
+    0x9c1661a6512138b5,  // 2^-472
+    0xfffffffffffff8b6,  // 2^-471
+    0xfffffffffffff8b6,  // 2^-470
+    0xc31bfa0fe56988b6,  // 2^-469
+    0xfffffffffffff8b7,  // 2^-468
+    0xfffffffffffff8b7,  // 2^-467
+    0xf3e2f893dec3f0b7,  // 2^-466
+    0xfffffffffffff8b8,  // 2^-465
+    0xfffffffffffff8b8,  // 2^-464
+    0xfffffffffffff8b8,  // 2^-463
+    0x986ddb5c6b3a70b8,  // 2^-462
+    0xfffffffffffff8b9,  // 2^-461
+    0xfffffffffffff8b9,  // 2^-460
+    0xbe895233860910b9,  // 2^-459
+    0xfffffffffffff8ba,  // 2^-458
+    0xfffffffffffff8ba,  // 2^-457
+    0xee2ba6c0678b58ba,  // 2^-456
+    0xfffffffffffff8bb,  // 2^-455
+    0xfffffffffffff8bb,  // 2^-454
+    0xfffffffffffff8bb,  // 2^-453
+    0x94db483840b710bb,  // 2^-452
+    0xfffffffffffff8bc,  // 2^-451
+    0xfffffffffffff8bc,  // 2^-450
+    0xba121a4650e4d8bc,  // 2^-449
+    0xfffffffffffff8bd,  // 2^-448
+    0xfffffffffffff8bd,  // 2^-447
+    0xe896a0d7e51e10bd,  // 2^-446
+    0xfffffffffffff8be,  // 2^-445
+    0xfffffffffffff8be,  // 2^-444
+    0xfffffffffffff8be,  // 2^-443
+    0x915e2486ef32c8be,  // 2^-442
+    0xfffffffffffff8bf,  // 2^-441
+    0xfffffffffffff8bf,  // 2^-440
+    0xb5b5ada8aaff80bf,  // 2^-439
+    0xfffffffffffff8c0,  // 2^-438
+    0xfffffffffffff8c0,  // 2^-437
+    0xe3231912d5bf60c0,  // 2^-436
+    0xfffffffffffff8c1,  // 2^-435
+    0xfffffffffffff8c1,  // 2^-434
+    0xfffffffffffff8c1,  // 2^-433
+    0x8df5efabc59798c1,  // 2^-432
+    0xfffffffffffff8c2,  // 2^-431
+    0xfffffffffffff8c2,  // 2^-430
+    0xb1736b96b6fd80c2,  // 2^-429
+    0xfffffffffffff8c3,  // 2^-428
+    0xfffffffffffff8c3,  // 2^-427
+    0xddd0467c64bce0c3,  // 2^-426
+    0xfffffffffffff8c4,  // 2^-425
+    0xfffffffffffff8c4,  // 2^-424
+    0xfffffffffffff8c4,  // 2^-423
+    0x8aa22c0dbef608c4,  // 2^-422
+    0xfffffffffffff8c5,  // 2^-421
+    0xfffffffffffff8c5,  // 2^-420
+    0xad4ab7112eb390c5,  // 2^-419
+    0xfffffffffffff8c6,  // 2^-418
+    0xfffffffffffff8c6,  // 2^-417
+    0xd89d64d57a6070c6,  // 2^-416
+    0xfffffffffffff8c7,  // 2^-415
+    0xfffffffffffff8c7,  // 2^-414
+    0xfffffffffffff8c7,  // 2^-413
+    0x87625f056c7c48c7,  // 2^-412
+    0xfffffffffffff8c8,  // 2^-411
+    0xfffffffffffff8c8,  // 2^-410
+    0xa93af6c6c79b58c8,  // 2^-409
+    0xfffffffffffff8c9,  // 2^-408
+    0xfffffffffffff8c9,  // 2^-407
+    0xd389b478798230c9,  // 2^-406
+    0xfffffffffffff8ca,  // 2^-405
+    0xfffffffffffff8ca,  // 2^-404
+    0xfffffffffffff8ca,  // 2^-403
+    0x843610cb4bf160ca,  // 2^-402
+    0xfffffffffffff8cb,  // 2^-401
+    0xfffffffffffff8cb,  // 2^-400
+    0xa54394fe1eedb8cb,  // 2^-399
+    0xfffffffffffff8cc,  // 2^-398
+    0xfffffffffffff8cc,  // 2^-397
+    0xce947a3da6a920cc,  // 2^-396
+    0xfffffffffffff8cd,  // 2^-395
+    0xfffffffffffff8cd,  // 2^-394
+    0xfffffffffffff8cd,  // 2^-393
+    0x811ccc668829b8cd,  // 2^-392
+    0xfffffffffffff8ce,  // 2^-391
+    0xfffffffffffff8ce,  // 2^-390
+    0xa163ff802a3420ce,  // 2^-389
+    0xfffffffffffff8cf,  // 2^-388
+    0xfffffffffffff8cf,  // 2^-387
+    0xc9bcff6034c130cf,  // 2^-386
+    0xfffffffffffff8d0,  // 2^-385
+    0xfffffffffffff8d0,  // 2^-384
+    0xfc2c3f3841f178d0,  // 2^-383
+    0xfffffffffffff8d1,  // 2^-382
+    0xfffffffffffff8d1,  // 2^-381
+    0xfffffffffffff8d1,  // 2^-380
+    0x9d9ba7832936e8d1,  // 2^-379
+    0xfffffffffffff8d2,  // 2^-378
+    0xfffffffffffff8d2,  // 2^-377
+    0xc5029163f384a8d2,  // 2^-376
+    0xfffffffffffff8d3,  // 2^-375
+    0xfffffffffffff8d3,  // 2^-374
+    0xf64335bcf065d0d3,  // 2^-373
+    0xfffffffffffff8d4,  // 2^-372
+    0xfffffffffffff8d4,  // 2^-371
+    0xfffffffffffff8d4,  // 2^-370
+    0x99ea0196163fa0d4,  // 2^-369
+    0xfffffffffffff8d5,  // 2^-368
+    0xfffffffffffff8d5,  // 2^-367
+    0xc06481fb9bcf88d5,  // 2^-366
+    0xfffffffffffff8d6,  // 2^-365
+    0xfffffffffffff8d6,  // 2^-364
+    0xf07da27a82c370d6,  // 2^-363
+    0xfffffffffffff8d7,  // 2^-362
+    0xfffffffffffff8d7,  // 2^-361
+    0xfffffffffffff8d7,  // 2^-360
+    0x964e858c91ba20d7,  // 2^-359
+    0xfffffffffffff8d8,  // 2^-358
+    0xfffffffffffff8d8,  // 2^-357
+    0xbbe226efb628a8d8,  // 2^-356
+    0xfffffffffffff8d9,  // 2^-355
+    0xfffffffffffff8d9,  // 2^-354
+    0xeadab0aba3b2d8d9,  // 2^-353
+    0xfffffffffffff8da,  // 2^-352
+    0xfffffffffffff8da,  // 2^-351
+    0xfffffffffffff8da,  // 2^-350
+    0x92c8ae6b464fc8da,  // 2^-349
+    0xfffffffffffff8db,  // 2^-348
+    0xfffffffffffff8db,  // 2^-347
+    0xb77ada0617e3b8db,  // 2^-346
+    0xfffffffffffff8dc,  // 2^-345
+    0xfffffffffffff8dc,  // 2^-344
+    0xe55990879ddca8dc,  // 2^-343
+    0xfffffffffffff8dd,  // 2^-342
+    0xfffffffffffff8dd,  // 2^-341
+    0xfffffffffffff8dd,  // 2^-340
+    0x8f57fa54c2a9e8dd,  // 2^-339
+    0xfffffffffffff8de,  // 2^-338
+    0xfffffffffffff8de,  // 2^-337
+    0xb32df8e9f35460de,  // 2^-336
+    0xfffffffffffff8df,  // 2^-335
+    0xfffffffffffff8df,  // 2^-334
+    0xdff97724702978df,  // 2^-333
+    0xfffffffffffff8e0,  // 2^-332
+    0xfffffffffffff8e0,  // 2^-331
+    0xfffffffffffff8e0,  // 2^-330
+    0x8bfbea76c619e8e0,  // 2^-329
+    0xfffffffffffff8e1,  // 2^-328
+    0xfffffffffffff8e1,  // 2^-327
+    0xaefae51477a068e1,  // 2^-326
+    0xfffffffffffff8e2,  // 2^-325
+    0xfffffffffffff8e2,  // 2^-324
+    0xdab99e59958880e2,  // 2^-323
+    0xfffffffffffff8e3,  // 2^-322
+    0xfffffffffffff8e3,  // 2^-321
+    0xfffffffffffff8e3,  // 2^-320
+    0x88b402f7fd7550e3,  // 2^-319
+    0xfffffffffffff8e4,  // 2^-318
+    0xfffffffffffff8e4,  // 2^-317
+    0xaae103b5fcd2a8e4,  // 2^-316
+    0xfffffffffffff8e5,  // 2^-315
+    0xfffffffffffff8e5,  // 2^-314
+    0xd59944a37c0750e5,  // 2^-313
+    0xfffffffffffff8e6,  // 2^-312
+    0xfffffffffffff8e6,  // 2^-311
+    0xfffffffffffff8e6,  // 2^-310
+    0x857fcae62d8490e6,  // 2^-309
+    0xfffffffffffff8e7,  // 2^-308
+    0xfffffffffffff8e7,  // 2^-307
+    0xa6dfbd9fb8e5b8e7,  // 2^-306
+    0xfffffffffffff8e8,  // 2^-305
+    0xfffffffffffff8e8,  // 2^-304
+    0xd097ad07a71f20e8,  // 2^-303
+    0xfffffffffffff8e9,  // 2^-302
+    0xfffffffffffff8e9,  // 2^-301
+    0xfffffffffffff8e9,  // 2^-300
+    0x825ecc24c87378e9,  // 2^-299
+    0xfffffffffffff8ea,  // 2^-298
+    0xfffffffffffff8ea,  // 2^-297
+    0xa2f67f2dfa9050ea,  // 2^-296
+    0xfffffffffffff8eb,  // 2^-295
+    0xfffffffffffff8eb,  // 2^-294
+    0xcbb41ef9793468eb,  // 2^-293
+    0xfffffffffffff8ec,  // 2^-292
+    0xfffffffffffff8ec,  // 2^-291
+    0xfea126b7d78180ec,  // 2^-290
+    0xfffffffffffff8ed,  // 2^-289
+    0xfffffffffffff8ed,  // 2^-288
+    0xfffffffffffff8ed,  // 2^-287
+    0x9f24b832e6b0f0ed,  // 2^-286
+    0xfffffffffffff8ee,  // 2^-285
+    0xfffffffffffff8ee,  // 2^-284
+    0xc6ede63fa05d30ee,  // 2^-283
+    0xfffffffffffff8ef,  // 2^-282
+    0xfffffffffffff8ef,  // 2^-281
+    0xf8a95fcf887478ef,  // 2^-280
+    0xfffffffffffff8f0,  // 2^-279
+    0xfffffffffffff8f0,  // 2^-278
+    0xfffffffffffff8f0,  // 2^-277
+    0x9b69dbe1b548c8f0,  // 2^-276
+    0xfffffffffffff8f1,  // 2^-275
+    0xfffffffffffff8f1,  // 2^-274
+    0xc24452da229b00f1,  // 2^-273
+    0xfffffffffffff8f2,  // 2^-272
+    0xfffffffffffff8f2,  // 2^-271
+    0xf2d56790ab41c0f2,  // 2^-270
+    0xfffffffffffff8f3,  // 2^-269
+    0xfffffffffffff8f3,  // 2^-268
+    0xfffffffffffff8f3,  // 2^-267
+    0x97c560ba6b0918f3,  // 2^-266
+    0xfffffffffffff8f4,  // 2^-265
+    0xfffffffffffff8f4,  // 2^-264
+    0xbdb6b8e905cb60f4,  // 2^-263
+    0xfffffffffffff8f5,  // 2^-262
+    0xfffffffffffff8f5,  // 2^-261
+    0xed246723473e38f5,  // 2^-260
+    0xfffffffffffff8f6,  // 2^-259
+    0xfffffffffffff8f6,  // 2^-258
+    0xfffffffffffff8f6,  // 2^-257
+    0x9436c0760c86e0f6,  // 2^-256
+    0xfffffffffffff8f7,  // 2^-255
+    0xfffffffffffff8f7,  // 2^-254
+    0xb94470938fa898f7,  // 2^-253
+    0xfffffffffffff8f8,  // 2^-252
+    0xfffffffffffff8f8,  // 2^-251
+    0xe7958cb87392c0f8,  // 2^-250
+    0xfffffffffffff8f9,  // 2^-249
+    0xfffffffffffff8f9,  // 2^-248
+    0xfffffffffffff8f9,  // 2^-247
+    0x90bd77f3483bb8f9,  // 2^-246
+    0xfffffffffffff8fa,  // 2^-245
+    0xfffffffffffff8fa,  // 2^-244
+    0xb4ecd5f01a4aa8fa,  // 2^-243
+    0xfffffffffffff8fb,  // 2^-242
+    0xfffffffffffff8fb,  // 2^-241
+    0xe2280b6c20dd50fb,  // 2^-240
+    0xfffffffffffff8fc,  // 2^-239
+    0xfffffffffffff8fc,  // 2^-238
+    0xfffffffffffff8fc,  // 2^-237
+    0x8d590723948a50fc,  // 2^-236
+    0xfffffffffffff8fd,  // 2^-235
+    0xfffffffffffff8fd,  // 2^-234
+    0xb0af48ec79ace8fd,  // 2^-233
+    0xfffffffffffff8fe,  // 2^-232
+    0xfffffffffffff8fe,  // 2^-231
+    0xdcdb1b27981820fe,  // 2^-230
+    0xfffffffffffff8ff,  // 2^-229
+    0xfffffffffffff8ff,  // 2^-228
+    0xfffffffffffff8ff,  // 2^-227
+    0x8a08f0f8bf0f10ff,  // 2^-226
+    0xfffffffffffff900,  // 2^-225
+    0xfffffffffffff900,  // 2^-224
+    0xac8b2d36eed2d900,  // 2^-223
+    0xfffffffffffff901,  // 2^-222
+    0xfffffffffffff901,  // 2^-221
+    0xd7adf884aa879101,  // 2^-220
+    0xfffffffffffff902,  // 2^-219
+    0xfffffffffffff902,  // 2^-218
+    0xfffffffffffff902,  // 2^-217
+    0x86ccbb52ea94b902,  // 2^-216
+    0xfffffffffffff903,  // 2^-215
+    0xfffffffffffff903,  // 2^-214
+    0xa87fea27a539e903,  // 2^-213
+    0xfffffffffffff904,  // 2^-212
+    0xfffffffffffff904,  // 2^-211
+    0xd29fe4b18e886104,  // 2^-210
+    0xfffffffffffff905,  // 2^-209
+    0xfffffffffffff905,  // 2^-208
+    0xfffffffffffff905,  // 2^-207
+    0x83a3eeeef9153905,  // 2^-206
+    0xfffffffffffff906,  // 2^-205
+    0xfffffffffffff906,  // 2^-204
+    0xa48ceaaab75a8906,  // 2^-203
+    0xfffffffffffff907,  // 2^-202
+    0xfffffffffffff907,  // 2^-201
+    0xcdb0255565313107,  // 2^-200
+    0xfffffffffffff908,  // 2^-199
+    0xfffffffffffff908,  // 2^-198
+    0xfffffffffffff908,  // 2^-197
+    0x808e17555f3eb908,  // 2^-196
+    0xfffffffffffff909,  // 2^-195
+    0xfffffffffffff909,  // 2^-194
+    0xa0b19d2ab70e6909,  // 2^-193
+    0xfffffffffffff90a,  // 2^-192
+    0xfffffffffffff90a,  // 2^-191
+    0xc8de047564d2090a,  // 2^-190
+    0xfffffffffffff90b,  // 2^-189
+    0xfffffffffffff90b,  // 2^-188
+    0xfb158592be06890b,  // 2^-187
+    0xfffffffffffff90c,  // 2^-186
+    0xfffffffffffff90c,  // 2^-185
+    0xfffffffffffff90c,  // 2^-184
+    0x9ced737bb6c4190c,  // 2^-183
+    0xfffffffffffff90d,  // 2^-182
+    0xfffffffffffff90d,  // 2^-181
+    0xc428d05aa475190d,  // 2^-180
+    0xfffffffffffff90e,  // 2^-179
+    0xfffffffffffff90e,  // 2^-178
+    0xf53304714d92610e,  // 2^-177
+    0xfffffffffffff90f,  // 2^-176
+    0xfffffffffffff90f,  // 2^-175
+    0xfffffffffffff90f,  // 2^-174
+    0x993fe2c6d07b790f,  // 2^-173
+    0xfffffffffffff910,  // 2^-172
+    0xfffffffffffff910,  // 2^-171
+    0xbf8fdb78849a5910,  // 2^-170
+    0xfffffffffffff911,  // 2^-169
+    0xfffffffffffff911,  // 2^-168
+    0xef73d256a5c0f111,  // 2^-167
+    0xfffffffffffff912,  // 2^-166
+    0xfffffffffffff912,  // 2^-165
+    0xfffffffffffff912,  // 2^-164
+    0x95a8637627989912,  // 2^-163
+    0xfffffffffffff913,  // 2^-162
+    0xfffffffffffff913,  // 2^-161
+    0xbb127c53b17ec113,  // 2^-160
+    0xfffffffffffff914,  // 2^-159
+    0xfffffffffffff914,  // 2^-158
+    0xe9d71b689dde7114,  // 2^-157
+    0xfffffffffffff915,  // 2^-156
+    0xfffffffffffff915,  // 2^-155
+    0xfffffffffffff915,  // 2^-154
+    0x9226712162ab0115,  // 2^-153
+    0xfffffffffffff916,  // 2^-152
+    0xfffffffffffff916,  // 2^-151
+    0xb6b00d69bb55c916,  // 2^-150
+    0xfffffffffffff917,  // 2^-149
+    0xfffffffffffff917,  // 2^-148
+    0xe45c10c42a2b3917,  // 2^-147
+    0xfffffffffffff918,  // 2^-146
+    0xfffffffffffff918,  // 2^-145
+    0xfffffffffffff918,  // 2^-144
+    0x8eb98a7a9a5b0118,  // 2^-143
+    0xfffffffffffff919,  // 2^-142
+    0xfffffffffffff919,  // 2^-141
+    0xb267ed1940f1c119,  // 2^-140
+    0xfffffffffffff91a,  // 2^-139
+    0xfffffffffffff91a,  // 2^-138
+    0xdf01e85f912e311a,  // 2^-137
+    0xfffffffffffff91b,  // 2^-136
+    0xfffffffffffff91b,  // 2^-135
+    0xfffffffffffff91b,  // 2^-134
+    0x8b61313bbabce11b,  // 2^-133
+    0xfffffffffffff91c,  // 2^-132
+    0xfffffffffffff91c,  // 2^-131
+    0xae397d8aa96c191c,  // 2^-130
+    0xfffffffffffff91d,  // 2^-129
+    0xfffffffffffff91d,  // 2^-128
+    0xd9c7dced53c7211d,  // 2^-127
+    0xfffffffffffff91e,  // 2^-126
+    0xfffffffffffff91e,  // 2^-125
+    0xfffffffffffff91e,  // 2^-124
+    0x881cea14545c711e,  // 2^-123
+    0xfffffffffffff91f,  // 2^-122
+    0xfffffffffffff91f,  // 2^-121
+    0xaa2424996973911f,  // 2^-120
+    0xfffffffffffff920,  // 2^-119
+    0xfffffffffffff920,  // 2^-118
+    0xd4ad2dbfc3d07120,  // 2^-117
+    0xfffffffffffff921,  // 2^-116
+    0xfffffffffffff921,  // 2^-115
+    0xfffffffffffff921,  // 2^-114
+    0x84ec3c97da624921,  // 2^-113
+    0xfffffffffffff922,  // 2^-112
+    0xfffffffffffff922,  // 2^-111
+    0xa6274bbdd0fad922,  // 2^-110
+    0xfffffffffffff923,  // 2^-109
+    0xfffffffffffff923,  // 2^-108
+    0xcfb11ead45399123,  // 2^-107
+    0xfffffffffffff924,  // 2^-106
+    0xfffffffffffff924,  // 2^-105
+    0xfffffffffffff924,  // 2^-104
+    0x81ceb32c4b43f924,  // 2^-103
+    0xfffffffffffff925,  // 2^-102
+    0xfffffffffffff925,  // 2^-101
+    0xa2425ff75e14f925,  // 2^-100
+    0xfffffffffffff926,  // 2^-99
+    0xfffffffffffff926,  // 2^-98
+    0xcad2f7f5359a3926,  // 2^-97
+    0xfffffffffffff927,  // 2^-96
+    0xfffffffffffff927,  // 2^-95
+    0xfd87b5f28300c927,  // 2^-94
+    0xfffffffffffff928,  // 2^-93
+    0xfffffffffffff928,  // 2^-92
+    0xfffffffffffff928,  // 2^-91
+    0x9e74d1b791e07928,  // 2^-90
+    0xfffffffffffff929,  // 2^-89
+    0xfffffffffffff929,  // 2^-88
+    0xc612062576589929,  // 2^-87
+    0xfffffffffffff92a,  // 2^-86
+    0xfffffffffffff92a,  // 2^-85
+    0xf79687aed3eec12a,  // 2^-84
+    0xfffffffffffff92b,  // 2^-83
+    0xfffffffffffff92b,  // 2^-82
+    0xfffffffffffff92b,  // 2^-81
+    0x9abe14cd4475392b,  // 2^-80
+    0xfffffffffffff92c,  // 2^-79
+    0xfffffffffffff92c,  // 2^-78
+    0xc16d9a009592892c,  // 2^-77
+    0xfffffffffffff92d,  // 2^-76
+    0xfffffffffffff92d,  // 2^-75
+    0xf1c90080baf7292d,  // 2^-74
+    0xfffffffffffff92e,  // 2^-73
+    0xfffffffffffff92e,  // 2^-72
+    0xfffffffffffff92e,  // 2^-71
+    0x971da05074da792e,  // 2^-70
+    0xfffffffffffff92f,  // 2^-69
+    0xfffffffffffff92f,  // 2^-68
+    0xbce508649211192f,  // 2^-67
+    0xfffffffffffff930,  // 2^-66
+    0xfffffffffffff930,  // 2^-65
+    0xec1e4a7db6956130,  // 2^-64
+    0xfffffffffffff931,  // 2^-63
+    0xfffffffffffff931,  // 2^-62
+    0xfffffffffffff931,  // 2^-61
+    0x9392ee8e921d5931,  // 2^-60
+    0xfffffffffffff932,  // 2^-59
+    0xfffffffffffff932,  // 2^-58
+    0xb877aa3236a4b132,  // 2^-57
+    0xfffffffffffff933,  // 2^-56
+    0xfffffffffffff933,  // 2^-55
+    0xe69594bec44de133,  // 2^-54
+    0xfffffffffffff934,  // 2^-53
+    0xfffffffffffff934,  // 2^-52
+    0xfffffffffffff934,  // 2^-51
+    0x901d7cf73ab0a934,  // 2^-50
+    0xfffffffffffff935,  // 2^-49
+    0xfffffffffffff935,  // 2^-48
+    0xb424dc35095cd935,  // 2^-47
+    0xfffffffffffff936,  // 2^-46
+    0xfffffffffffff936,  // 2^-45
+    0xe12e13424bb40936,  // 2^-44
+    0xfffffffffffff937,  // 2^-43
+    0xfffffffffffff937,  // 2^-42
+    0xfffffffffffff937,  // 2^-41
+    0x8cbccc096f508937,  // 2^-40
+    0xfffffffffffff938,  // 2^-39
+    0xfffffffffffff938,  // 2^-38
+    0xafebff0bcb24a938,  // 2^-37
+    0xfffffffffffff939,  // 2^-36
+    0xfffffffffffff939,  // 2^-35
+    0xdbe6fecebdedd139,  // 2^-34
+    0xfffffffffffff93a,  // 2^-33
+    0xfffffffffffff93a,  // 2^-32
+    0xfffffffffffff93a,  // 2^-31
+    0x89705f4136b4a13a,  // 2^-30
+    0xfffffffffffff93b,  // 2^-29
+    0xfffffffffffff93b,  // 2^-28
+    0xabcc77118461c93b,  // 2^-27
+    0xfffffffffffff93c,  // 2^-26
+    0xfffffffffffff93c,  // 2^-25
+    0xd6bf94d5e57a413c,  // 2^-24
+    0xfffffffffffff93d,  // 2^-23
+    0xfffffffffffff93d,  // 2^-22
+    0xfffffffffffff93d,  // 2^-21
+    0x8637bd05af6c693d,  // 2^-20
+    0xfffffffffffff93e,  // 2^-19
+    0xfffffffffffff93e,  // 2^-18
+    0xa7c5ac471b47813e,  // 2^-17
+    0xfffffffffffff93f,  // 2^-16
+    0xfffffffffffff93f,  // 2^-15
+    0xd1b71758e219613f,  // 2^-14
+    0xfffffffffffff940,  // 2^-13
+    0xfffffffffffff940,  // 2^-12
+    0xfffffffffffff940,  // 2^-11
+    0x83126e978d4fd940,  // 2^-10
+    0xfffffffffffff941,  // 2^-9
+    0xfffffffffffff941,  // 2^-8
+    0xa3d70a3d70a3d141,  // 2^-7
+    0xfffffffffffff942,  // 2^-6
+    0xfffffffffffff942,  // 2^-5
+    0xccccccccccccc942,  // 2^-4
+    0xfffffffffffff943,  // 2^-3
+    0xfffffffffffff943,  // 2^-2
+    0xfffffffffffff943,  // 2^-1
+    0xfffffffffffff944,  // 2^0
+    0xfffffffffffff944,  // 2^1
+    0xfffffffffffff944,  // 2^2
+    0x9ffffffffffff944,  // 2^3
+    0xfffffffffffff945,  // 2^4
+    0xfffffffffffff945,  // 2^5
+    0xc7fffffffffff945,  // 2^6
+    0xfffffffffffff946,  // 2^7
+    0xfffffffffffff946,  // 2^8
+    0xf9fffffffffff946,  // 2^9
+    0xfffffffffffff947,  // 2^10
+    0xfffffffffffff947,  // 2^11
+    0xfffffffffffff947,  // 2^12
+    0x9c3ffffffffff947,  // 2^13
+    0xfffffffffffff948,  // 2^14
+    0xfffffffffffff948,  // 2^15
+    0xc34ffffffffff948,  // 2^16
+    0xfffffffffffff949,  // 2^17
+    0xfffffffffffff949,  // 2^18
+    0xf423fffffffff949,  // 2^19
+    0xfffffffffffff94a,  // 2^20
+    0xfffffffffffff94a,  // 2^21
+    0xfffffffffffff94a,  // 2^22
+    0x98967ffffffff94a,  // 2^23
+    0xfffffffffffff94b,  // 2^24
+    0xfffffffffffff94b,  // 2^25
+    0xbebc1ffffffff94b,  // 2^26
+    0xfffffffffffff94c,  // 2^27
+    0xfffffffffffff94c,  // 2^28
+    0xee6b27fffffff94c,  // 2^29
+    0xfffffffffffff94d,  // 2^30
+    0xfffffffffffff94d,  // 2^31
+    0xfffffffffffff94d,  // 2^32
+    0x9502f8fffffff94d,  // 2^33
+    0xfffffffffffff94e,  // 2^34
+    0xfffffffffffff94e,  // 2^35
+    0xba43b73ffffff94e,  // 2^36
+    0xfffffffffffff94f,  // 2^37
+    0xfffffffffffff94f,  // 2^38
+    0xe8d4a50ffffff94f,  // 2^39
+    0xfffffffffffff950,  // 2^40
+    0xfffffffffffff950,  // 2^41
+    0xfffffffffffff950,  // 2^42
+    0x9184e729fffff950,  // 2^43
+    0xfffffffffffff951,  // 2^44
+    0xfffffffffffff951,  // 2^45
+    0xb5e620f47ffff951,  // 2^46
+    0xfffffffffffff952,  // 2^47
+    0xfffffffffffff952,  // 2^48
+    0xe35fa9319ffff952,  // 2^49
+    0xfffffffffffff953,  // 2^50
+    0xfffffffffffff953,  // 2^51
+    0xfffffffffffff953,  // 2^52
+    0x8e1bc9bf03fff953,  // 2^53
+    0xfffffffffffff954,  // 2^54
+    0xfffffffffffff954,  // 2^55
+    0xb1a2bc2ec4fff954,  // 2^56
+    0xfffffffffffff955,  // 2^57
+    0xfffffffffffff955,  // 2^58
+    0xde0b6b3a763ff955,  // 2^59
+    0xfffffffffffff956,  // 2^60
+    0xfffffffffffff956,  // 2^61
+    0xfffffffffffff956,  // 2^62
+    0x8ac7230489e7f956,  // 2^63
+    0xfffffffffffff957,  // 2^64
+    0xfffffffffffff957,  // 2^65
+    0xad78ebc5ac61f957,  // 2^66
+    0xfffffffffffff958,  // 2^67
+    0xfffffffffffff958,  // 2^68
+    0xd8d726b7177a7958,  // 2^69
+    0xfffffffffffff959,  // 2^70
+    0xfffffffffffff959,  // 2^71
+    0xfffffffffffff959,  // 2^72
+    0x878678326eac8959,  // 2^73
+    0xfffffffffffff95a,  // 2^74
+    0xfffffffffffff95a,  // 2^75
+    0xa968163f0a57b15a,  // 2^76
+    0xfffffffffffff95b,  // 2^77
+    0xfffffffffffff95b,  // 2^78
+    0xd3c21bcecceda15b,  // 2^79
+    0xfffffffffffff95c,  // 2^80
+    0xfffffffffffff95c,  // 2^81
+    0xfffffffffffff95c,  // 2^82
+    0x845951614014815c,  // 2^83
+    0xfffffffffffff95d,  // 2^84
+    0xfffffffffffff95d,  // 2^85
+    0xa56fa5b99019a15d,  // 2^86
+    0xfffffffffffff95e,  // 2^87
+    0xfffffffffffff95e,  // 2^88
+    0xcecb8f27f420095e,  // 2^89
+    0xfffffffffffff95f,  // 2^90
+    0xfffffffffffff95f,  // 2^91
+    0xfffffffffffff95f,  // 2^92
+    0x813f3978f894095f,  // 2^93
+    0xfffffffffffff960,  // 2^94
+    0xfffffffffffff960,  // 2^95
+    0xa18f07d736b90960,  // 2^96
+    0xfffffffffffff961,  // 2^97
+    0xfffffffffffff961,  // 2^98
+    0xc9f2c9cd04674961,  // 2^99
+    0xfffffffffffff962,  // 2^100
+    0xfffffffffffff962,  // 2^101
+    0xfc6f7c4045812162,  // 2^102
+    0xfffffffffffff963,  // 2^103
+    0xfffffffffffff963,  // 2^104
+    0xfffffffffffff963,  // 2^105
+    0x9dc5ada82b70b163,  // 2^106
+    0xfffffffffffff964,  // 2^107
+    0xfffffffffffff964,  // 2^108
+    0xc5371912364ce164,  // 2^109
+    0xfffffffffffff965,  // 2^110
+    0xfffffffffffff965,  // 2^111
+    0xf684df56c3e01965,  // 2^112
+    0xfffffffffffff966,  // 2^113
+    0xfffffffffffff966,  // 2^114
+    0xfffffffffffff966,  // 2^115
+    0x9a130b963a6c1166,  // 2^116
+    0xfffffffffffff967,  // 2^117
+    0xfffffffffffff967,  // 2^118
+    0xc097ce7bc9071167,  // 2^119
+    0xfffffffffffff968,  // 2^120
+    0xfffffffffffff968,  // 2^121
+    0xf0bdc21abb48d968,  // 2^122
+    0xfffffffffffff969,  // 2^123
+    0xfffffffffffff969,  // 2^124
+    0xfffffffffffff969,  // 2^125
+    0x96769950b50d8969,  // 2^126
+    0xfffffffffffff96a,  // 2^127
+    0xfffffffffffff96a,  // 2^128
+    0xbc143fa4e250e96a,  // 2^129
+    0xfffffffffffff96b,  // 2^130
+    0xfffffffffffff96b,  // 2^131
+    0xeb194f8e1ae5216b,  // 2^132
+    0xfffffffffffff96c,  // 2^133
+    0xfffffffffffff96c,  // 2^134
+    0xfffffffffffff96c,  // 2^135
+    0x92efd1b8d0cf316c,  // 2^136
+    0xfffffffffffff96d,  // 2^137
+    0xfffffffffffff96d,  // 2^138
+    0xb7abc6270503016d,  // 2^139
+    0xfffffffffffff96e,  // 2^140
+    0xfffffffffffff96e,  // 2^141
+    0xe596b7b0c643c16e,  // 2^142
+    0xfffffffffffff96f,  // 2^143
+    0xfffffffffffff96f,  // 2^144
+    0xfffffffffffff96f,  // 2^145
+    0x8f7e32ce7bea596f,  // 2^146
+    0xfffffffffffff970,  // 2^147
+    0xfffffffffffff970,  // 2^148
+    0xb35dbf821ae4f170,  // 2^149
+    0xfffffffffffff971,  // 2^150
+    0xfffffffffffff971,  // 2^151
+    0xe0352f62a19e3171,  // 2^152
+    0xfffffffffffff972,  // 2^153
+    0xfffffffffffff972,  // 2^154
+    0xfffffffffffff972,  // 2^155
+    0x8c213d9da502d972,  // 2^156
+    0xfffffffffffff973,  // 2^157
+    0xfffffffffffff973,  // 2^158
+    0xaf298d050e439173,  // 2^159
+    0xfffffffffffff974,  // 2^160
+    0xfffffffffffff974,  // 2^161
+    0xdaf3f04651d47974,  // 2^162
+    0xfffffffffffff975,  // 2^163
+    0xfffffffffffff975,  // 2^164
+    0xfffffffffffff975,  // 2^165
+    0x88d8762bf324c975,  // 2^166
+    0xfffffffffffff976,  // 2^167
+    0xfffffffffffff976,  // 2^168
+    0xab0e93b6efee0176,  // 2^169
+    0xfffffffffffff977,  // 2^170
+    0xfffffffffffff977,  // 2^171
+    0xd5d238a4abe98177,  // 2^172
+    0xfffffffffffff978,  // 2^173
+    0xfffffffffffff978,  // 2^174
+    0xfffffffffffff978,  // 2^175
+    0x85a36366eb71f178,  // 2^176
+    0xfffffffffffff979,  // 2^177
+    0xfffffffffffff979,  // 2^178
+    0xa70c3c40a64e6979,  // 2^179
+    0xfffffffffffff97a,  // 2^180
+    0xfffffffffffff97a,  // 2^181
+    0xd0cf4b50cfe2017a,  // 2^182
+    0xfffffffffffff97b,  // 2^183
+    0xfffffffffffff97b,  // 2^184
+    0xfffffffffffff97b,  // 2^185
+    0x82818f1281ed417b,  // 2^186
+    0xfffffffffffff97c,  // 2^187
+    0xfffffffffffff97c,  // 2^188
+    0xa321f2d72268917c,  // 2^189
+    0xfffffffffffff97d,  // 2^190
+    0xfffffffffffff97d,  // 2^191
+    0xcbea6f8ceb02b97d,  // 2^192
+    0xfffffffffffff97e,  // 2^193
+    0xfffffffffffff97e,  // 2^194
+    0xfee50b7025c3697e,  // 2^195
+    0xfffffffffffff97f,  // 2^196
+    0xfffffffffffff97f,  // 2^197
+    0xfffffffffffff97f,  // 2^198
+    0x9f4f2726179a217f,  // 2^199
+    0xfffffffffffff980,  // 2^200
+    0xfffffffffffff980,  // 2^201
+    0xc722f0ef9d80a980,  // 2^202
+    0xfffffffffffff981,  // 2^203
+    0xfffffffffffff981,  // 2^204
+    0xf8ebad2b84e0d181,  // 2^205
+    0xfffffffffffff982,  // 2^206
+    0xfffffffffffff982,  // 2^207
+    0xfffffffffffff982,  // 2^208
+    0x9b934c3b330c8182,  // 2^209
+    0xfffffffffffff983,  // 2^210
+    0xfffffffffffff983,  // 2^211
+    0xc2781f49ffcfa183,  // 2^212
+    0xfffffffffffff984,  // 2^213
+    0xfffffffffffff984,  // 2^214
+    0xf316271c7fc39184,  // 2^215
+    0xfffffffffffff985,  // 2^216
+    0xfffffffffffff985,  // 2^217
+    0xfffffffffffff985,  // 2^218
+    0x97edd871cfda3985,  // 2^219
+    0xfffffffffffff986,  // 2^220
+    0xfffffffffffff986,  // 2^221
+    0xbde94e8e43d0c986,  // 2^222
+    0xfffffffffffff987,  // 2^223
+    0xfffffffffffff987,  // 2^224
+    0xed63a231d4c4f987,  // 2^225
+    0xfffffffffffff988,  // 2^226
+    0xfffffffffffff988,  // 2^227
+    0xfffffffffffff988,  // 2^228
+    0x945e455f24fb1988,  // 2^229
+    0xfffffffffffff989,  // 2^230
+    0xfffffffffffff989,  // 2^231
+    0xb975d6b6ee39e189,  // 2^232
+    0xfffffffffffff98a,  // 2^233
+    0xfffffffffffff98a,  // 2^234
+    0xe7d34c64a9c8598a,  // 2^235
+    0xfffffffffffff98b,  // 2^236
+    0xfffffffffffff98b,  // 2^237
+    0xfffffffffffff98b,  // 2^238
+    0x90e40fbeea1d398b,  // 2^239
+    0xfffffffffffff98c,  // 2^240
+    0xfffffffffffff98c,  // 2^241
+    0xb51d13aea4a4898c,  // 2^242
+    0xfffffffffffff98d,  // 2^243
+    0xfffffffffffff98d,  // 2^244
+    0xe264589a4dcda98d,  // 2^245
+    0xfffffffffffff98e,  // 2^246
+    0xfffffffffffff98e,  // 2^247
+    0xfffffffffffff98e,  // 2^248
+    0x8d7eb76070a0898e,  // 2^249
+    0xfffffffffffff98f,  // 2^250
+    0xfffffffffffff98f,  // 2^251
+    0xb0de65388cc8a98f,  // 2^252
+    0xfffffffffffff990,  // 2^253
+    0xfffffffffffff990,  // 2^254
+    0xdd15fe86affad990,  // 2^255
+    0xfffffffffffff991,  // 2^256
+    0xfffffffffffff991,  // 2^257
+    0xfffffffffffff991,  // 2^258
+    0x8a2dbf142dfcc191,  // 2^259
+    0xfffffffffffff992,  // 2^260
+    0xfffffffffffff992,  // 2^261
+    0xacb92ed9397bf992,  // 2^262
+    0xfffffffffffff993,  // 2^263
+    0xfffffffffffff993,  // 2^264
+    0xd7e77a8f87daf193,  // 2^265
+    0xfffffffffffff994,  // 2^266
+    0xfffffffffffff994,  // 2^267
+    0xfffffffffffff994,  // 2^268
+    0x86f0ac99b4e8d994,  // 2^269
+    0xfffffffffffff995,  // 2^270
+    0xfffffffffffff995,  // 2^271
+    0xa8acd7c022231195,  // 2^272
+    0xfffffffffffff996,  // 2^273
+    0xfffffffffffff996,  // 2^274
+    0xd2d80db02aabd196,  // 2^275
+    0xfffffffffffff997,  // 2^276
+    0xfffffffffffff997,  // 2^277
+    0xfffffffffffff997,  // 2^278
+    0x83c7088e1aab6197,  // 2^279
+    0xfffffffffffff998,  // 2^280
+    0xfffffffffffff998,  // 2^281
+    0xa4b8cab1a1563998,  // 2^282
+    0xfffffffffffff999,  // 2^283
+    0xfffffffffffff999,  // 2^284
+    0xcde6fd5e09abc999,  // 2^285
+    0xfffffffffffff99a,  // 2^286
+    0xfffffffffffff99a,  // 2^287
+    0xfffffffffffff99a,  // 2^288
+    0x80b05e5ac60b619a,  // 2^289
+    0xfffffffffffff99b,  // 2^290
+    0xfffffffffffff99b,  // 2^291
+    0xa0dc75f1778e399b,  // 2^292
+    0xfffffffffffff99c,  // 2^293
+    0xfffffffffffff99c,  // 2^294
+    0xc913936dd571c99c,  // 2^295
+    0xfffffffffffff99d,  // 2^296
+    0xfffffffffffff99d,  // 2^297
+    0xfb5878494ace399d,  // 2^298
+    0xfffffffffffff99e,  // 2^299
+    0xfffffffffffff99e,  // 2^300
+    0xfffffffffffff99e,  // 2^301
+    0x9d174b2dcec0e19e,  // 2^302
+    0xfffffffffffff99f,  // 2^303
+    0xfffffffffffff99f,  // 2^304
+    0xc45d1df94271199f,  // 2^305
+    0xfffffffffffff9a0,  // 2^306
+    0xfffffffffffff9a0,  // 2^307
+    0xf5746577930d61a0,  // 2^308
+    0xfffffffffffff9a1,  // 2^309
+    0xfffffffffffff9a1,  // 2^310
+    0xfffffffffffff9a1,  // 2^311
+    0x9968bf6abbe859a1,  // 2^312
+    0xfffffffffffff9a2,  // 2^313
+    0xfffffffffffff9a2,  // 2^314
+    0xbfc2ef456ae271a2,  // 2^315
+    0xfffffffffffff9a3,  // 2^316
+    0xfffffffffffff9a3,  // 2^317
+    0xefb3ab16c59b11a3,  // 2^318
+    0xfffffffffffff9a4,  // 2^319
+    0xfffffffffffff9a4,  // 2^320
+    0xfffffffffffff9a4,  // 2^321
+    0x95d04aee3b80e9a4,  // 2^322
+    0xfffffffffffff9a5,  // 2^323
+    0xfffffffffffff9a5,  // 2^324
+    0xbb445da9ca6129a5,  // 2^325
+    0xfffffffffffff9a6,  // 2^326
+    0xfffffffffffff9a6,  // 2^327
+    0xea1575143cf971a6,  // 2^328
+    0xfffffffffffff9a7,  // 2^329
+    0xfffffffffffff9a7,  // 2^330
+    0xfffffffffffff9a7,  // 2^331
+    0x924d692ca61be1a7,  // 2^332
+    0xfffffffffffff9a8,  // 2^333
+    0xfffffffffffff9a8,  // 2^334
+    0xb6e0c377cfa2e1a8,  // 2^335
+    0xfffffffffffff9a9,  // 2^336
+    0xfffffffffffff9a9,  // 2^337
+    0xe498f455c38b99a9,  // 2^338
+    0xfffffffffffff9aa,  // 2^339
+    0xfffffffffffff9aa,  // 2^340
+    0xfffffffffffff9aa,  // 2^341
+    0x8edf98b59a3739aa,  // 2^342
+    0xfffffffffffff9ab,  // 2^343
+    0xfffffffffffff9ab,  // 2^344
+    0xb2977ee300c509ab,  // 2^345
+    0xfffffffffffff9ac,  // 2^346
+    0xfffffffffffff9ac,  // 2^347
+    0xdf3d5e9bc0f651ac,  // 2^348
+    0xfffffffffffff9ad,  // 2^349
+    0xfffffffffffff9ad,  // 2^350
+    0xfffffffffffff9ad,  // 2^351
+    0x8b865b215899f1ad,  // 2^352
+    0xfffffffffffff9ae,  // 2^353
+    0xfffffffffffff9ae,  // 2^354
+    0xae67f1e9aec071ae,  // 2^355
+    0xfffffffffffff9af,  // 2^356
+    0xfffffffffffff9af,  // 2^357
+    0xda01ee641a7089af,  // 2^358
+    0xfffffffffffff9b0,  // 2^359
+    0xfffffffffffff9b0,  // 2^360
+    0xfffffffffffff9b0,  // 2^361
+    0x884134fe908659b0,  // 2^362
+    0xfffffffffffff9b1,  // 2^363
+    0xfffffffffffff9b1,  // 2^364
+    0xaa51823e34a7e9b1,  // 2^365
+    0xfffffffffffff9b2,  // 2^366
+    0xfffffffffffff9b2,  // 2^367
+    0xd4e5e2cdc1d1e9b2,  // 2^368
+    0xfffffffffffff9b3,  // 2^369
+    0xfffffffffffff9b3,  // 2^370
+    0xfffffffffffff9b3,  // 2^371
+    0x850fadc0992331b3,  // 2^372
+    0xfffffffffffff9b4,  // 2^373
+    0xfffffffffffff9b4,  // 2^374
+    0xa6539930bf6bf9b4,  // 2^375
+    0xfffffffffffff9b5,  // 2^376
+    0xfffffffffffff9b5,  // 2^377
+    0xcfe87f7cef46f9b5,  // 2^378
+    0xfffffffffffff9b6,  // 2^379
+    0xfffffffffffff9b6,  // 2^380
+    0xfffffffffffff9b6,  // 2^381
+    0x81f14fae158c59b6,  // 2^382
+    0xfffffffffffff9b7,  // 2^383
+    0xfffffffffffff9b7,  // 2^384
+    0xa26da3999aef71b7,  // 2^385
+    0xfffffffffffff9b8,  // 2^386
+    0xfffffffffffff9b8,  // 2^387
+    0xcb090c8001ab51b8,  // 2^388
+    0xfffffffffffff9b9,  // 2^389
+    0xfffffffffffff9b9,  // 2^390
+    0xfdcb4fa0021629b9,  // 2^391
+    0xfffffffffffff9ba,  // 2^392
+    0xfffffffffffff9ba,  // 2^393
+    0xfffffffffffff9ba,  // 2^394
+    0x9e9f11c4014dd9ba,  // 2^395
+    0xfffffffffffff9bb,  // 2^396
+    0xfffffffffffff9bb,  // 2^397
+    0xc646d63501a151bb,  // 2^398
+    0xfffffffffffff9bc,  // 2^399
+    0xfffffffffffff9bc,  // 2^400
+    0xf7d88bc24209a1bc,  // 2^401
+    0xfffffffffffff9bd,  // 2^402
+    0xfffffffffffff9bd,  // 2^403
+    0xfffffffffffff9bd,  // 2^404
+    0x9ae75759694601bd,  // 2^405
+    0xfffffffffffff9be,  // 2^406
+    0xfffffffffffff9be,  // 2^407
+    0xc1a12d2fc39789be,  // 2^408
+    0xfffffffffffff9bf,  // 2^409
+    0xfffffffffffff9bf,  // 2^410
+    0xf209787bb47d69bf,  // 2^411
+    0xfffffffffffff9c0,  // 2^412
+    0xfffffffffffff9c0,  // 2^413
+    0xfffffffffffff9c0,  // 2^414
+    0x9745eb4d50ce61c0,  // 2^415
+    0xfffffffffffff9c1,  // 2^416
+    0xfffffffffffff9c1,  // 2^417
+    0xbd176620a501f9c1,  // 2^418
+    0xfffffffffffff9c2,  // 2^419
+    0xfffffffffffff9c2,  // 2^420
+    0xec5d3fa8ce4279c2,  // 2^421
+    0xfffffffffffff9c3,  // 2^422
+    0xfffffffffffff9c3,  // 2^423
+    0xfffffffffffff9c3,  // 2^424
+    0x93ba47c980e989c3,  // 2^425
+    0xfffffffffffff9c4,  // 2^426
+    0xfffffffffffff9c4,  // 2^427
+    0xb8a8d9bbe123f1c4,  // 2^428
+    0xfffffffffffff9c5,  // 2^429
+    0xfffffffffffff9c5,  // 2^430
+    0xe6d3102ad96ce9c5,  // 2^431
+    0xfffffffffffff9c6,  // 2^432
+    0xfffffffffffff9c6,  // 2^433
+    0xfffffffffffff9c6,  // 2^434
+    0x9043ea1ac7e411c6,  // 2^435
+    0xfffffffffffff9c7,  // 2^436
+    0xfffffffffffff9c7,  // 2^437
+    0xb454e4a179dd19c7,  // 2^438
+    0xfffffffffffff9c8,  // 2^439
+    0xfffffffffffff9c8,  // 2^440
+    0xe16a1dc9d85459c8,  // 2^441
+    0xfffffffffffff9c9,  // 2^442
+    0xfffffffffffff9c9,  // 2^443
+    0xfffffffffffff9c9,  // 2^444
+    0x8ce2529e2734b9c9,  // 2^445
+    0xfffffffffffff9ca,  // 2^446
+    0xfffffffffffff9ca,  // 2^447
+    0xb01ae745b101e9ca,  // 2^448
+    0xfffffffffffff9cb,  // 2^449
+    0xfffffffffffff9cb,  // 2^450
+    0xdc21a1171d4261cb,  // 2^451
+    0xfffffffffffff9cc,  // 2^452
+    0xfffffffffffff9cc,  // 2^453
+    0xfffffffffffff9cc,  // 2^454
+    0x899504ae724979cc,  // 2^455
+    0xfffffffffffff9cd,  // 2^456
+    0xfffffffffffff9cd,  // 2^457
+    0xabfa45da0edbd9cd,  // 2^458
+    0xfffffffffffff9ce,  // 2^459
+    0xfffffffffffff9ce,  // 2^460
+    0xd6f8d7509292d1ce,  // 2^461
+    0xfffffffffffff9cf,  // 2^462
+    0xfffffffffffff9cf,  // 2^463
+    0xfffffffffffff9cf,  // 2^464
+    0x865b86925b9bc1cf,  // 2^465
+    0xfffffffffffff9d0,  // 2^466
+    0xfffffffffffff9d0,  // 2^467
+    0xa7f26836f282b1d0,  // 2^468
+    0xfffffffffffff9d1,  // 2^469
+    0xfffffffffffff9d1,  // 2^470
+    0xd1ef0244af2361d1,  // 2^471
+    0xfffffffffffff9d2,  // 2^472
+    0xfffffffffffff9d2,  // 2^473
+    0xfffffffffffff9d2,  // 2^474
+    0x8335616aed7619d2,  // 2^475
+    0xfffffffffffff9d3,  // 2^476
+    0xfffffffffffff9d3,  // 2^477
+    0xa402b9c5a8d3a1d3,  // 2^478
+    0xfffffffffffff9d4,  // 2^479
+    0xfffffffffffff9d4,  // 2^480
+    0xcd036837130891d4,  // 2^481
+    0xfffffffffffff9d5,  // 2^482
+    0xfffffffffffff9d5,  // 2^483
+    0xfffffffffffff9d5,  // 2^484
+    0x802221226be559d5,  // 2^485
+    0xfffffffffffff9d6,  // 2^486
+    0xfffffffffffff9d6,  // 2^487
+    0xa02aa96b06deb1d6,  // 2^488
+    0xfffffffffffff9d7,  // 2^489
+    0xfffffffffffff9d7,  // 2^490
+    0xc83553c5c89659d7,  // 2^491
+    0xfffffffffffff9d8,  // 2^492
+    0xfffffffffffff9d8,  // 2^493
+    0xfa42a8b73abbf1d8,  // 2^494
+    0xfffffffffffff9d9,  // 2^495
+    0xfffffffffffff9d9,  // 2^496
+    0xfffffffffffff9d9,  // 2^497
+    0x9c69a97284b579d9,  // 2^498
+    0xfffffffffffff9da,  // 2^499
+    0xfffffffffffff9da,  // 2^500
+    0xc38413cf25e2d1da,  // 2^501
+    0xfffffffffffff9db,  // 2^502
+    0xfffffffffffff9db,  // 2^503
+    0xf46518c2ef5b89db,  // 2^504
+    0xfffffffffffff9dc,  // 2^505
+    0xfffffffffffff9dc,  // 2^506
+    0xfffffffffffff9dc,  // 2^507
+    0x98bf2f79d59939dc,  // 2^508
+    0xfffffffffffff9dd,  // 2^509
+    0xfffffffffffff9dd,  // 2^510
+    0xbeeefb584aff81dd,  // 2^511
+    0xfffffffffffff9de,  // 2^512
+    0xfffffffffffff9de,  // 2^513
+    0xeeaaba2e5dbf61de,  // 2^514
+    0xfffffffffffff9df,  // 2^515
+    0xfffffffffffff9df,  // 2^516
+    0xfffffffffffff9df,  // 2^517
+    0x952ab45cfa97a1df,  // 2^518
+    0xfffffffffffff9e0,  // 2^519
+    0xfffffffffffff9e0,  // 2^520
+    0xba756174393d89e0,  // 2^521
+    0xfffffffffffff9e1,  // 2^522
+    0xfffffffffffff9e1,  // 2^523
+    0xe912b9d1478ce9e1,  // 2^524
+    0xfffffffffffff9e2,  // 2^525
+    0xfffffffffffff9e2,  // 2^526
+    0xfffffffffffff9e2,  // 2^527
+    0x91abb422ccb811e2,  // 2^528
+    0xfffffffffffff9e3,  // 2^529
+    0xfffffffffffff9e3,  // 2^530
+    0xb616a12b7fe611e3,  // 2^531
+    0xfffffffffffff9e4,  // 2^532
+    0xfffffffffffff9e4,  // 2^533
+    0xe39c49765fdf99e4,  // 2^534
+    0xfffffffffffff9e5,  // 2^535
+    0xfffffffffffff9e5,  // 2^536
+    0xfffffffffffff9e5,  // 2^537
+    0x8e41ade9fbebc1e5,  // 2^538
+    0xfffffffffffff9e6,  // 2^539
+    0xfffffffffffff9e6,  // 2^540
+    0xb1d219647ae6b1e6,  // 2^541
+    0xfffffffffffff9e7,  // 2^542
+    0xfffffffffffff9e7,  // 2^543
+    0xde469fbd99a059e7,  // 2^544
+    0xfffffffffffff9e8,  // 2^545
+    0xfffffffffffff9e8,  // 2^546
+    0xfffffffffffff9e8,  // 2^547
+    0x8aec23d6800439e8,  // 2^548
+    0xfffffffffffff9e9,  // 2^549
+    0xfffffffffffff9e9,  // 2^550
+    0xada72ccc200549e9,  // 2^551
+    0xfffffffffffff9ea,  // 2^552
+    0xfffffffffffff9ea,  // 2^553
+    0xd910f7ff280699ea,  // 2^554
+    0xfffffffffffff9eb,  // 2^555
+    0xfffffffffffff9eb,  // 2^556
+    0xfffffffffffff9eb,  // 2^557
+    0x87aa9aff790421eb,  // 2^558
+    0xfffffffffffff9ec,  // 2^559
+    0xfffffffffffff9ec,  // 2^560
+    0xa99541bf574529ec,  // 2^561
+    0xfffffffffffff9ed,  // 2^562
+    0xfffffffffffff9ed,  // 2^563
+    0xd3fa922f2d1671ed,  // 2^564
+    0xfffffffffffff9ee,  // 2^565
+    0xfffffffffffff9ee,  // 2^566
+    0xfffffffffffff9ee,  // 2^567
+    0x847c9b5d7c2e09ee,  // 2^568
+    0xfffffffffffff9ef,  // 2^569
+    0xfffffffffffff9ef,  // 2^570
+    0xa59bc234db3989ef,  // 2^571
+    0xfffffffffffff9f0,  // 2^572
+    0xfffffffffffff9f0,  // 2^573
+    0xcf02b2c21207e9f0,  // 2^574
+    0xfffffffffffff9f1,  // 2^575
+    0xfffffffffffff9f1,  // 2^576
+    0xfffffffffffff9f1,  // 2^577
+    0x8161afb94b44f1f1,  // 2^578
+    0xfffffffffffff9f2,  // 2^579
+    0xfffffffffffff9f2,  // 2^580
+    0xa1ba1ba79e1631f2,  // 2^581
+    0xfffffffffffff9f3,  // 2^582
+    0xfffffffffffff9f3,  // 2^583
+    0xca28a291859bb9f3,  // 2^584
+    0xfffffffffffff9f4,  // 2^585
+    0xfffffffffffff9f4,  // 2^586
+    0xfcb2cb35e702a9f4,  // 2^587
+    0xfffffffffffff9f5,  // 2^588
+    0xfffffffffffff9f5,  // 2^589
+    0xfffffffffffff9f5,  // 2^590
+    0x9defbf01b061a9f5,  // 2^591
+    0xfffffffffffff9f6,  // 2^592
+    0xfffffffffffff9f6,  // 2^593
+    0xc56baec21c7a19f6,  // 2^594
+    0xfffffffffffff9f7,  // 2^595
+    0xfffffffffffff9f7,  // 2^596
+    0xf6c69a72a39899f7,  // 2^597
+    0xfffffffffffff9f8,  // 2^598
+    0xfffffffffffff9f8,  // 2^599
+    0xfffffffffffff9f8,  // 2^600
+    0x9a3c2087a63f61f8,  // 2^601
+    0xfffffffffffff9f9,  // 2^602
+    0xfffffffffffff9f9,  // 2^603
+    0xc0cb28a98fcf39f9,  // 2^604
+    0xfffffffffffff9fa,  // 2^605
+    0xfffffffffffff9fa,  // 2^606
+    0xf0fdf2d3f3c309fa,  // 2^607
+    0xfffffffffffff9fb,  // 2^608
+    0xfffffffffffff9fb,  // 2^609
+    0xfffffffffffff9fb,  // 2^610
+    0x969eb7c47859e1fb,  // 2^611
+    0xfffffffffffff9fc,  // 2^612
+    0xfffffffffffff9fc,  // 2^613
+    0xbc4665b5967061fc,  // 2^614
+    0xfffffffffffff9fd,  // 2^615
+    0xfffffffffffff9fd,  // 2^616
+    0xeb57ff22fc0c79fd,  // 2^617
+    0xfffffffffffff9fe,  // 2^618
+    0xfffffffffffff9fe,  // 2^619
+    0xfffffffffffff9fe,  // 2^620
+    0x9316ff75dd87c9fe,  // 2^621
+    0xfffffffffffff9ff,  // 2^622
+    0xfffffffffffff9ff,  // 2^623
+    0xb7dcbf5354e9b9ff,  // 2^624
+    0xfffffffffffffa00,  // 2^625
+    0xfffffffffffffa00,  // 2^626
+    0xe5d3ef282a242a00,  // 2^627
+    0xfffffffffffffa01,  // 2^628
+    0xfffffffffffffa01,  // 2^629
+    0xfffffffffffffa01,  // 2^630
+    0x8fa475791a569a01,  // 2^631
+    0xfffffffffffffa02,  // 2^632
+    0xfffffffffffffa02,  // 2^633
+    0xb38d92d760ec4202,  // 2^634
+    0xfffffffffffffa03,  // 2^635
+    0xfffffffffffffa03,  // 2^636
+    0xe070f78d39275203,  // 2^637
+    0xfffffffffffffa04,  // 2^638
+    0xfffffffffffffa04,  // 2^639
+    0xfffffffffffffa04,  // 2^640
+    0x8c469ab843b89204,  // 2^641
+    0xfffffffffffffa05,  // 2^642
+    0xfffffffffffffa05,  // 2^643
+    0xaf58416654a6ba05,  // 2^644
+    0xfffffffffffffa06,  // 2^645
+    0xfffffffffffffa06,  // 2^646
+    0xdb2e51bfe9d06a06,  // 2^647
+    0xfffffffffffffa07,  // 2^648
+    0xfffffffffffffa07,  // 2^649
+    0xfffffffffffffa07,  // 2^650
+    0x88fcf317f2224207,  // 2^651
+    0xfffffffffffffa08,  // 2^652
+    0xfffffffffffffa08,  // 2^653
+    0xab3c2fddeeaad208,  // 2^654
+    0xfffffffffffffa09,  // 2^655
+    0xfffffffffffffa09,  // 2^656
+    0xd60b3bd56a558209,  // 2^657
+    0xfffffffffffffa0a,  // 2^658
+    0xfffffffffffffa0a,  // 2^659
+    0xfffffffffffffa0a,  // 2^660
+    0x85c705656275720a,  // 2^661
+    0xfffffffffffffa0b,  // 2^662
+    0xfffffffffffffa0b,  // 2^663
+    0xa738c6bebb12d20b,  // 2^664
+    0xfffffffffffffa0c,  // 2^665
+    0xfffffffffffffa0c,  // 2^666
+    0xd106f86e69d7820c,  // 2^667
+    0xfffffffffffffa0d,  // 2^668
+    0xfffffffffffffa0d,  // 2^669
+    0xfffffffffffffa0d,  // 2^670
+    0x82a45b450226b20d,  // 2^671
+    0xfffffffffffffa0e,  // 2^672
+    0xfffffffffffffa0e,  // 2^673
+    0xa34d721642b0620e,  // 2^674
+    0xfffffffffffffa0f,  // 2^675
+    0xfffffffffffffa0f,  // 2^676
+    0xcc20ce9bd35c7a0f,  // 2^677
+    0xfffffffffffffa10,  // 2^678
+    0xfffffffffffffa10,  // 2^679
+    0xff290242c8339210,  // 2^680
+    0xfffffffffffffa11,  // 2^681
+    0xfffffffffffffa11,  // 2^682
+    0xfffffffffffffa11,  // 2^683
+    0x9f79a169bd203a11,  // 2^684
+    0xfffffffffffffa12,  // 2^685
+    0xfffffffffffffa12,  // 2^686
+    0xc75809c42c684a12,  // 2^687
+    0xfffffffffffffa13,  // 2^688
+    0xfffffffffffffa13,  // 2^689
+    0xf92e0c3537826213,  // 2^690
+    0xfffffffffffffa14,  // 2^691
+    0xfffffffffffffa14,  // 2^692
+    0xfffffffffffffa14,  // 2^693
+    0x9bbcc7a142b17a14,  // 2^694
+    0xfffffffffffffa15,  // 2^695
+    0xfffffffffffffa15,  // 2^696
+    0xc2abf989935dda15,  // 2^697
+    0xfffffffffffffa16,  // 2^698
+    0xfffffffffffffa16,  // 2^699
+    0xf356f7ebf8355216,  // 2^700
+    0xfffffffffffffa17,  // 2^701
+    0xfffffffffffffa17,  // 2^702
+    0xfffffffffffffa17,  // 2^703
+    0x98165af37b215217,  // 2^704
+    0xfffffffffffffa18,  // 2^705
+    0xfffffffffffffa18,  // 2^706
+    0xbe1bf1b059e9aa18,  // 2^707
+    0xfffffffffffffa19,  // 2^708
+    0xfffffffffffffa19,  // 2^709
+    0xeda2ee1c70641219,  // 2^710
+    0xfffffffffffffa1a,  // 2^711
+    0xfffffffffffffa1a,  // 2^712
+    0xfffffffffffffa1a,  // 2^713
+    0x9485d4d1c63e8a1a,  // 2^714
+    0xfffffffffffffa1b,  // 2^715
+    0xfffffffffffffa1b,  // 2^716
+    0xb9a74a0637ce2a1b,  // 2^717
+    0xfffffffffffffa1c,  // 2^718
+    0xfffffffffffffa1c,  // 2^719
+    0xe8111c87c5c1ba1c,  // 2^720
+    0xfffffffffffffa1d,  // 2^721
+    0xfffffffffffffa1d,  // 2^722
+    0xfffffffffffffa1d,  // 2^723
+    0x910ab1d4db99121d,  // 2^724
+    0xfffffffffffffa1e,  // 2^725
+    0xfffffffffffffa1e,  // 2^726
+    0xb54d5e4a127f5a1e,  // 2^727
+    0xfffffffffffffa1f,  // 2^728
+    0xfffffffffffffa1f,  // 2^729
+    0xe2a0b5dc971f321f,  // 2^730
+    0xfffffffffffffa20,  // 2^731
+    0xfffffffffffffa20,  // 2^732
+    0xfffffffffffffa20,  // 2^733
+    0x8da471a9de737a20,  // 2^734
+    0xfffffffffffffa21,  // 2^735
+    0xfffffffffffffa21,  // 2^736
+    0xb10d8e1456105a21,  // 2^737
+    0xfffffffffffffa22,  // 2^738
+    0xfffffffffffffa22,  // 2^739
+    0xdd50f1996b947222,  // 2^740
+    0xfffffffffffffa23,  // 2^741
+    0xfffffffffffffa23,  // 2^742
+    0xfffffffffffffa23,  // 2^743
+    0x8a5296ffe33cca23,  // 2^744
+    0xfffffffffffffa24,  // 2^745
+    0xfffffffffffffa24,  // 2^746
+    0xace73cbfdc0bfa24,  // 2^747
+    0xfffffffffffffa25,  // 2^748
+    0xfffffffffffffa25,  // 2^749
+    0xd8210befd30efa25,  // 2^750
+    0xfffffffffffffa26,  // 2^751
+    0xfffffffffffffa26,  // 2^752
+    0xfffffffffffffa26,  // 2^753
+    0x8714a775e3e95a26,  // 2^754
+    0xfffffffffffffa27,  // 2^755
+    0xfffffffffffffa27,  // 2^756
+    0xa8d9d1535ce3b227,  // 2^757
+    0xfffffffffffffa28,  // 2^758
+    0xfffffffffffffa28,  // 2^759
+    0xd31045a8341ca228,  // 2^760
+    0xfffffffffffffa29,  // 2^761
+    0xfffffffffffffa29,  // 2^762
+    0xfffffffffffffa29,  // 2^763
+    0x83ea2b892091e229,  // 2^764
+    0xfffffffffffffa2a,  // 2^765
+    0xfffffffffffffa2a,  // 2^766
+    0xa4e4b66b68b65a2a,  // 2^767
+    0xfffffffffffffa2b,  // 2^768
+    0xfffffffffffffa2b,  // 2^769
+    0xce1de40642e3f22b,  // 2^770
+    0xfffffffffffffa2c,  // 2^771
+    0xfffffffffffffa2c,  // 2^772
+    0xfffffffffffffa2c,  // 2^773
+    0x80d2ae83e9ce7a2c,  // 2^774
+    0xfffffffffffffa2d,  // 2^775
+    0xfffffffffffffa2d,  // 2^776
+    0xa1075a24e442122d,  // 2^777
+    0xfffffffffffffa2e,  // 2^778
+    0xfffffffffffffa2e,  // 2^779
+    0xc94930ae1d529a2e,  // 2^780
+    0xfffffffffffffa2f,  // 2^781
+    0xfffffffffffffa2f,  // 2^782
+    0xfb9b7cd9a4a7422f,  // 2^783
+    0xfffffffffffffa30,  // 2^784
+    0xfffffffffffffa30,  // 2^785
+    0xfffffffffffffa30,  // 2^786
+    0x9d412e0806e88a30,  // 2^787
+    0xfffffffffffffa31,  // 2^788
+    0xfffffffffffffa31,  // 2^789
+    0xc491798a08a2aa31,  // 2^790
+    0xfffffffffffffa32,  // 2^791
+    0xfffffffffffffa32,  // 2^792
+    0xf5b5d7ec8acb5a32,  // 2^793
+    0xfffffffffffffa33,  // 2^794
+    0xfffffffffffffa33,  // 2^795
+    0xfffffffffffffa33,  // 2^796
+    0x9991a6f3d6bf1233,  // 2^797
+    0xfffffffffffffa34,  // 2^798
+    0xfffffffffffffa34,  // 2^799
+    0xbff610b0cc6eda34,  // 2^800
+    0xfffffffffffffa35,  // 2^801
+    0xfffffffffffffa35,  // 2^802
+    0xeff394dcff8a9235,  // 2^803
+    0xfffffffffffffa36,  // 2^804
+    0xfffffffffffffa36,  // 2^805
+    0xfffffffffffffa36,  // 2^806
+    0x95f83d0a1fb69a36,  // 2^807
+    0xfffffffffffffa37,  // 2^808
+    0xfffffffffffffa37,  // 2^809
+    0xbb764c4ca7a44237,  // 2^810
+    0xfffffffffffffa38,  // 2^811
+    0xfffffffffffffa38,  // 2^812
+    0xea53df5fd18d5238,  // 2^813
+    0xfffffffffffffa39,  // 2^814
+    0xfffffffffffffa39,  // 2^815
+    0xfffffffffffffa39,  // 2^816
+    0x92746b9be2f85239,  // 2^817
+    0xfffffffffffffa3a,  // 2^818
+    0xfffffffffffffa3a,  // 2^819
+    0xb7118682dbb66a3a,  // 2^820
+    0xfffffffffffffa3b,  // 2^821
+    0xfffffffffffffa3b,  // 2^822
+    0xe4d5e82392a4023b,  // 2^823
+    0xfffffffffffffa3c,  // 2^824
+    0xfffffffffffffa3c,  // 2^825
+    0xfffffffffffffa3c,  // 2^826
+    0x8f05b1163ba6823c,  // 2^827
+    0xfffffffffffffa3d,  // 2^828
+    0xfffffffffffffa3d,  // 2^829
+    0xb2c71d5bca90223d,  // 2^830
+    0xfffffffffffffa3e,  // 2^831
+    0xfffffffffffffa3e,  // 2^832
+    0xdf78e4b2bd342a3e,  // 2^833
+    0xfffffffffffffa3f,  // 2^834
+    0xfffffffffffffa3f,  // 2^835
+    0xfffffffffffffa3f,  // 2^836
+    0x8bab8eefb6409a3f,  // 2^837
+    0xfffffffffffffa40,  // 2^838
+    0xfffffffffffffa40,  // 2^839
+    0xae9672aba3d0c240,  // 2^840
+    0xfffffffffffffa41,  // 2^841
+    0xfffffffffffffa41,  // 2^842
+    0xda3c0f568cc4f241,  // 2^843
+    0xfffffffffffffa42,  // 2^844
+    0xfffffffffffffa42,  // 2^845
+    0xfffffffffffffa42,  // 2^846
+    0x8865899617fb1a42,  // 2^847
+    0xfffffffffffffa43,  // 2^848
+    0xfffffffffffffa43,  // 2^849
+    0xaa7eebfb9df9da43,  // 2^850
+    0xfffffffffffffa44,  // 2^851
+    0xfffffffffffffa44,  // 2^852
+    0xd51ea6fa85785244,  // 2^853
+    0xfffffffffffffa45,  // 2^854
+    0xfffffffffffffa45,  // 2^855
+    0xfffffffffffffa45,  // 2^856
+    0x8533285c936b3245,  // 2^857
+    0xfffffffffffffa46,  // 2^858
+    0xfffffffffffffa46,  // 2^859
+    0xa67ff273b8460246,  // 2^860
+    0xfffffffffffffa47,  // 2^861
+    0xfffffffffffffa47,  // 2^862
+    0xd01fef10a6578247,  // 2^863
+    0xfffffffffffffa48,  // 2^864
+    0xfffffffffffffa48,  // 2^865
+    0xfffffffffffffa48,  // 2^866
+    0x8213f56a67f6b248,  // 2^867
+    0xfffffffffffffa49,  // 2^868
+    0xfffffffffffffa49,  // 2^869
+    0xa298f2c501f45a49,  // 2^870
+    0xfffffffffffffa4a,  // 2^871
+    0xfffffffffffffa4a,  // 2^872
+    0xcb3f2f764271724a,  // 2^873
+    0xfffffffffffffa4b,  // 2^874
+    0xfffffffffffffa4b,  // 2^875
+    0xfe0efb53d30dd24b,  // 2^876
+    0xfffffffffffffa4c,  // 2^877
+    0xfffffffffffffa4c,  // 2^878
+    0xfffffffffffffa4c,  // 2^879
+    0x9ec95d1463e8a24c,  // 2^880
+    0xfffffffffffffa4d,  // 2^881
+    0xfffffffffffffa4d,  // 2^882
+    0xc67bb4597ce2ca4d,  // 2^883
+    0xfffffffffffffa4e,  // 2^884
+    0xfffffffffffffa4e,  // 2^885
+    0xf81aa16fdc1b824e,  // 2^886
+    0xfffffffffffffa4f,  // 2^887
+    0xfffffffffffffa4f,  // 2^888
+    0xfffffffffffffa4f,  // 2^889
+    0x9b10a4e5e991324f,  // 2^890
+    0xfffffffffffffa50,  // 2^891
+    0xfffffffffffffa50,  // 2^892
+    0xc1d4ce1f63f57a50,  // 2^893
+    0xfffffffffffffa51,  // 2^894
+    0xfffffffffffffa51,  // 2^895
+    0xf24a01a73cf2da51,  // 2^896
+    0xfffffffffffffa52,  // 2^897
+    0xfffffffffffffa52,  // 2^898
+    0xfffffffffffffa52,  // 2^899
+    0x976e41088617ca52,  // 2^900
+    0xfffffffffffffa53,  // 2^901
+    0xfffffffffffffa53,  // 2^902
+    0xbd49d14aa79dba53,  // 2^903
+    0xfffffffffffffa54,  // 2^904
+    0xfffffffffffffa54,  // 2^905
+    0xec9c459d51852a54,  // 2^906
+    0xfffffffffffffa55,  // 2^907
+    0xfffffffffffffa55,  // 2^908
+    0xfffffffffffffa55,  // 2^909
+    0x93e1ab8252f33a55,  // 2^910
+    0xfffffffffffffa56,  // 2^911
+    0xfffffffffffffa56,  // 2^912
+    0xb8da1662e7b00a56,  // 2^913
+    0xfffffffffffffa57,  // 2^914
+    0xfffffffffffffa57,  // 2^915
+    0xe7109bfba19c0a57,  // 2^916
+    0xfffffffffffffa58,  // 2^917
+    0xfffffffffffffa58,  // 2^918
+    0xfffffffffffffa58,  // 2^919
+    0x906a617d45018258,  // 2^920
+    0xfffffffffffffa59,  // 2^921
+    0xfffffffffffffa59,  // 2^922
+    0xb484f9dc9641ea59,  // 2^923
+    0xfffffffffffffa5a,  // 2^924
+    0xfffffffffffffa5a,  // 2^925
+    0xe1a63853bbd2625a,  // 2^926
+    0xfffffffffffffa5b,  // 2^927
+    0xfffffffffffffa5b,  // 2^928
+    0xfffffffffffffa5b,  // 2^929
+    0x8d07e33455637a5b,  // 2^930
+    0xfffffffffffffa5c,  // 2^931
+    0xfffffffffffffa5c,  // 2^932
+    0xb049dc016abc5a5c,  // 2^933
+    0xfffffffffffffa5d,  // 2^934
+    0xfffffffffffffa5d,  // 2^935
+    0xdc5c5301c56b725d,  // 2^936
+    0xfffffffffffffa5e,  // 2^937
+    0xfffffffffffffa5e,  // 2^938
+    0xfffffffffffffa5e,  // 2^939
+    0x89b9b3e11b632a5e,  // 2^940
+    0xfffffffffffffa5f,  // 2^941
+    0xfffffffffffffa5f,  // 2^942
+    0xac2820d9623bf25f,  // 2^943
+    0xfffffffffffffa60,  // 2^944
+    0xfffffffffffffa60,  // 2^945
+    0xd732290fbacaf260,  // 2^946
+    0xfffffffffffffa61,  // 2^947
+    0xfffffffffffffa61,  // 2^948
+    0xfffffffffffffa61,  // 2^949
+    0x867f59a9d4bed261,  // 2^950
+    0xfffffffffffffa62,  // 2^951
+    0xfffffffffffffa62,  // 2^952
+    0xa81f301449ee8a62,  // 2^953
+    0xfffffffffffffa63,  // 2^954
+    0xfffffffffffffa63,  // 2^955
+    0xd226fc195c6a2a63,  // 2^956
+    0xfffffffffffffa64,  // 2^957
+    0xfffffffffffffa64,  // 2^958
+    0xfffffffffffffa64,  // 2^959
+    0x83585d8fd9c25a64,  // 2^960
+    0xfffffffffffffa65,  // 2^961
+    0xfffffffffffffa65,  // 2^962
+    0xa42e74f3d032f265,  // 2^963
+    0xfffffffffffffa66,  // 2^964
+    0xfffffffffffffa66,  // 2^965
+    0xcd3a1230c43fb266,  // 2^966
+    0xfffffffffffffa67,  // 2^967
+    0xfffffffffffffa67,  // 2^968
+    0xfffffffffffffa67,  // 2^969
+    0x80444b5e7aa7ca67,  // 2^970
+    0xfffffffffffffa68,  // 2^971
+    0xfffffffffffffa68,  // 2^972
+    0xa0555e361951c268,  // 2^973
+    0xfffffffffffffa69,  // 2^974
+    0xfffffffffffffa69,  // 2^975
+    0xc86ab5c39fa63269,  // 2^976
+    0xfffffffffffffa6a,  // 2^977
+    0xfffffffffffffa6a,  // 2^978
+    0xfa856334878fc26a,  // 2^979
+    0xfffffffffffffa6b,  // 2^980
+    0xfffffffffffffa6b,  // 2^981
+    0xfffffffffffffa6b,  // 2^982
+    0x9c935e00d4b9da6b,  // 2^983
+    0xfffffffffffffa6c,  // 2^984
+    0xfffffffffffffa6c,  // 2^985
+    0xc3b8358109e84a6c,  // 2^986
+    0xfffffffffffffa6d,  // 2^987
+    0xfffffffffffffa6d,  // 2^988
+    0xf4a642e14c62626d,  // 2^989
+    0xfffffffffffffa6e,  // 2^990
+    0xfffffffffffffa6e,  // 2^991
+    0xfffffffffffffa6e,  // 2^992
+    0x98e7e9cccfbd7a6e,  // 2^993
+    0xfffffffffffffa6f,  // 2^994
+    0xfffffffffffffa6f,  // 2^995
+    0xbf21e44003acda6f,  // 2^996
+    0xfffffffffffffa70,  // 2^997
+    0xfffffffffffffa70,  // 2^998
+    0xeeea5d5004981270,  // 2^999
+    0xfffffffffffffa71,  // 2^1000
+    0xfffffffffffffa71,  // 2^1001
+    0xfffffffffffffa71,  // 2^1002
+    0x95527a5202df0a71,  // 2^1003
+    0xfffffffffffffa72,  // 2^1004
+    0xfffffffffffffa72,  // 2^1005
+    0xbaa718e68396ca72,  // 2^1006
+    0xfffffffffffffa73,  // 2^1007
+    0xfffffffffffffa73,  // 2^1008
+    0xe950df20247c8273,  // 2^1009
+    0xfffffffffffffa74,  // 2^1010
+    0xfffffffffffffa74,  // 2^1011
+    0xfffffffffffffa74,  // 2^1012
+    0x91d28b7416cdd274,  // 2^1013
+    0xfffffffffffffa75,  // 2^1014
+    0xfffffffffffffa75,  // 2^1015
+    0xb6472e511c814275,  // 2^1016
+    0xfffffffffffffa76,  // 2^1017
+    0xfffffffffffffa76,  // 2^1018
+    0xe3d8f9e563a19a76,  // 2^1019
+    0xfffffffffffffa77,  // 2^1020
+    0xfffffffffffffa77,  // 2^1021
+    0xfffffffffffffa77,  // 2^1022
+    0x8e679c2f5e44fa77,  // 2^1023
+};
+
 const DecimalExponent DECIMAL_EXPONENTS[DECIMAL_EXPONENT_COUNT] = {
-    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b2, 0x818995ce7aa0e1b3, -1073, 1116, {'-', '3', '2', '4'}},
-    {0xe61136f2227e3b09, 0xcec3b1aaa30dd91c, 0xa1ebfb4219491a20, -1070, 1112, {'-', '3', '2', '3'}},
-    {0xb80dc58e81fe95a1, 0x723627bbb5a4adb0, 0xca66fa129f9b60a7, -1067, 1109, {'-', '3', '2', '2'}},
-    {0x933e37a534cbaae7, 0x8e91b962f7b6f15a, 0xfd00b897478238d1, -1064, 1106, {'-', '3', '2', '1'}},
-    {0xeb96bf6ebadf77d8, 0xe41c5bd18c57e88f, 0x9e20735e8cb16383, -1060, 1102, {'-', '3', '2', '0'}},
-    {0xbc789925624c5fe0, 0xb67d16413d132073, 0xc5a890362fddbc63, -1057, 1099, {'-', '3', '1', '9'}},
-    {0x96c6e0eab509e64d, 0x5eca783430dc19f5, 0xf712b443bbd52b7c, -1054, 1096, {'-', '3', '1', '8'}},
-    {0xf13e34aabb430a15, 0x647726b9e7c68fef, 0x9a6bb0aa55653b2e, -1050, 1092, {'-', '3', '1', '7'}},
-    {0xc0fe908895cf3b44, 0x505f522e53053ff2, 0xc1069cd4eabe89f9, -1047, 1089, {'-', '3', '1', '6'}},
-    {0x9a65406d44a5c903, 0x737f74f1dc043328, 0xf148440a256e2c77, -1044, 1086, {'-', '3', '1', '5'}},
-    {0xf70867153aa2db38, 0xb8cbee4fc66d1ea7, 0x96cd2a865764dbcb, -1040, 1082, {'-', '3', '1', '4'}},
-    {0xc5a05277621be293, 0xc7098b7305241886, 0xbc807527ed3e12bd, -1037, 1079, {'-', '3', '1', '3'}},
-    {0x9e19db92b4e31ba9, 0x6c07a2c26a8346d1, 0xeba09271e88d976c, -1034, 1076, {'-', '3', '1', '2'}},
-    {0xfcf62c1dee382c42, 0x46729e03dd9ed7b5, 0x93445b8731587ea4, -1030, 1072, {'-', '3', '1', '1'}},
-    {0xca5e89b18b602368, 0x385bb19cb14bdfc4, 0xb8157268fdae9e4d, -1027, 1069, {'-', '3', '1', '0'}},
-    {0xa1e53af46f801c53, 0x60495ae3c1097fd0, 0xe61acf033d1a45e0, -1024, 1066, {'-', '3', '0', '9'}},
-    {0x81842f29f2cce375, 0xe6a1158300d46640, 0x8fd0c16206306bac, -1020, 1063, {'-', '3', '0', '8'}},
-    {0xcf39e50feae16bef, 0xd768226b34870a00, 0xb3c4f1ba87bc8697, -1017, 1059, {'-', '3', '0', '7'}},
-    {0xa5c7ea73224deff3, 0x12b9b522906c0800, 0xe0b62e2929aba83d, -1014, 1056, {'-', '3', '0', '6'}},
-    {0x849feec281d7f328, 0xdbc7c41ba6bcd333, 0x8c71dcd9ba0b4926, -1010, 1053, {'-', '3', '0', '5'}},
-    {0xd433179d9c8cb841, 0x5fa60692a46151ec, 0xaf8e5410288e1b70, -1007, 1049, {'-', '3', '0', '4'}},
-    {0xa9c2794ae3a3c69a, 0xb2eb3875504ddb23, 0xdb71e91432b1a24b, -1004, 1046, {'-', '3', '0', '3'}},
-    {0x87cec76f1c830548, 0x8f2293910d0b15b6, 0x892731ac9faf056f, -1000, 1043, {'-', '3', '0', '2'}},
-    {0xd94ad8b1c7380874, 0x18375281ae7822bc, 0xab70fe17c79ac6cb, -997, 1039, {'-', '3', '0', '1'}},
-    {0xadd57a27d29339f6, 0x79c5db9af1f9b563, 0xd64d3d9db981787e, -994, 1036, {'-', '3', '0', '0'}},
-    {0x8b112e86420f6191, 0xfb04afaf27faf783, 0x85f0468293f0eb4f, -990, 1033, {'-', '2', '9', '9'}},
-    {0xde81e40a034bcf4f, 0xf8077f7ea65e58d1, 0xa76c582338ed2622, -987, 1029, {'-', '2', '9', '8'}},
-    {0xb201833b35d63f73, 0x2cd2cc6551e513da, 0xd1476e2c07286fab, -984, 1026, {'-', '2', '9', '7'}},
-    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 0x82cca4db847945cb, -980, 1023, {'-', '2', '9', '6'}},
-    {0xe3d8f9e563a198e5, 0x58180fddd97723a7, 0xa37fce126597973d, -977, 1019, {'-', '2', '9', '5'}},
-    {0xb6472e511c81471d, 0xe0133fe4adf8e952, 0xcc5fc196fefd7d0d, -974, 1016, {'-', '2', '9', '4'}},
-    {0x91d28b7416cdd27e, 0x4cdc331d57fa5442, 0xff77b1fcbebcdc50, -971, 1013, {'-', '2', '9', '3'}},
-    {0xe950df20247c83fd, 0x47c6b82ef32a2069, 0x9faacf3df73609b2, -967, 1009, {'-', '2', '9', '2'}},
-    {0xbaa718e68396cffd, 0xd30560258f54e6bb, 0xc795830d75038c1e, -964, 1006, {'-', '2', '9', '1'}},
-    {0x95527a5202df0ccb, 0x0f37801e0c43ebc9, 0xf97ae3d0d2446f26, -961, 1003, {'-', '2', '9', '0'}},
-    {0xeeea5d5004981478, 0x1858ccfce06cac74, 0x9becce62836ac578, -957, 999, {'-', '2', '8', '9'}},
-    {0xbf21e44003acdd2c, 0xe0470a63e6bd56c3, 0xc2e801fb244576d6, -954, 996, {'-', '2', '8', '8'}},
-    {0x98e7e9cccfbd7dbd, 0x8038d51cb897789c, 0xf3a20279ed56d48b, -951, 993, {'-', '2', '8', '7'}},
-    {0xf4a642e14c6262c8, 0xcd27bb612758c0fa, 0x9845418c345644d7, -947, 989, {'-', '2', '8', '6'}},
-    {0xc3b8358109e84f07, 0x0a862f80ec4700c8, 0xbe5691ef416bd60d, -944, 986, {'-', '2', '8', '5'}},
-    {0x9c935e00d4b9d8d2, 0x6ed1bf9a569f33d3, 0xedec366b11c6cb90, -941, 983, {'-', '2', '8', '4'}},
-    {0xfa856334878fc150, 0xb14f98f6f0feb952, 0x94b3a202eb1c3f3a, -937, 979, {'-', '2', '8', '3'}},
-    {0xc86ab5c39fa63440, 0x8dd9472bf3fefaa8, 0xb9e08a83a5e34f08, -934, 976, {'-', '2', '8', '2'}},
-    {0xa0555e361951c366, 0xd7e105bcc3326220, 0xe858ad248f5c22ca, -931, 973, {'-', '2', '8', '1'}},
-    {0x80444b5e7aa7cf85, 0x7980d163cf5b81b3, 0x91376c36d99995bf, -927, 970, {'-', '2', '8', '0'}},
-    {0xcd3a1230c43fb26f, 0x28ce1bd2e55f35eb, 0xb58547448ffffb2e, -924, 966, {'-', '2', '7', '9'}},
-    {0xa42e74f3d032f525, 0xba3e7ca8b77f5e56, 0xe2e69915b3fff9fa, -921, 963, {'-', '2', '7', '8'}},
-    {0x83585d8fd9c25db7, 0xc831fd53c5ff7eab, 0x8dd01fad907ffc3c, -917, 960, {'-', '2', '7', '7'}},
-    {0xd226fc195c6a2f8c, 0x73832eec6fff3112, 0xb1442798f49ffb4b, -914, 956, {'-', '2', '7', '6'}},
-    {0xa81f301449ee8c70, 0x5c68f256bfff5a75, 0xdd95317f31c7fa1e, -911, 953, {'-', '2', '7', '5'}},
-    {0x867f59a9d4bed6c0, 0x49ed8eabcccc485d, 0x8a7d3eef7f1cfc53, -907, 950, {'-', '2', '7', '4'}},
-    {0xd732290fbacaf133, 0xa97c177947ad4095, 0xad1c8eab5ee43b67, -904, 946, {'-', '2', '7', '3'}},
-    {0xac2820d9623bf429, 0x546345fa9fbdcd44, 0xd863b256369d4a41, -901, 943, {'-', '2', '7', '2'}},
-    {0x89b9b3e11b6329ba, 0xa9e904c87fcb0a9d, 0x873e4f75e2224e69, -897, 940, {'-', '2', '7', '1'}},
-    {0xdc5c5301c56b75f7, 0x7641a140cc7810fb, 0xa90de3535aaae203, -894, 936, {'-', '2', '7', '0'}},
-    {0xb049dc016abc5e5f, 0x91ce1a9a3d2cda63, 0xd3515c2831559a84, -891, 933, {'-', '2', '6', '9'}},
-    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 0x8412d9991ed58092, -887, 930, {'-', '2', '6', '8'}},
-    {0xe1a63853bbd26451, 0x5e7873f8a0396974, 0xa5178fff668ae0b7, -884, 926, {'-', '2', '6', '7'}},
-    {0xb484f9dc9641e9da, 0xb1f9f660802dedf6, 0xce5d73ff402d98e4, -881, 923, {'-', '2', '6', '6'}},
-    {0x906a617d450187e2, 0x27fb2b80668b24c5, 0x80fa687f881c7f8f, -877, 920, {'-', '2', '6', '5'}},
-    {0xe7109bfba19c0c9d, 0x0cc512670a783ad5, 0xa139029f6a239f73, -874, 916, {'-', '2', '6', '4'}},
-    {0xb8da1662e7b00a17, 0x3d6a751f3b936244, 0xc987434744ac874f, -871, 913, {'-', '2', '6', '3'}},
-    {0x93e1ab8252f33b45, 0xcabb90e5c942b503, 0xfbe9141915d7a923, -868, 910, {'-', '2', '6', '2'}},
-    {0xec9c459d51852ba2, 0xddf8e7d60ed1219f, 0x9d71ac8fada6c9b6, -864, 906, {'-', '2', '6', '1'}},
-    {0xbd49d14aa79dbc82, 0x4b2d8644d8a74e19, 0xc4ce17b399107c23, -861, 903, {'-', '2', '6', '0'}},
-    {0x976e41088617ca01, 0xd5be0503e085d814, 0xf6019da07f549b2c, -858, 900, {'-', '2', '5', '9'}},
-    {0xf24a01a73cf2dccf, 0xbc633b39673c8cec, 0x99c102844f94e0fc, -854, 896, {'-', '2', '5', '8'}},
-    {0xc1d4ce1f63f57d72, 0xfd1c2f611f63a3f0, 0xc0314325637a193a, -851, 893, {'-', '2', '5', '7'}},
-    {0x9b10a4e5e9913128, 0xca7cf2b4191c8327, 0xf03d93eebc589f89, -848, 890, {'-', '2', '5', '6'}},
-    {0xf81aa16fdc1b81da, 0xdd94b7868e94050a, 0x96267c7535b763b6, -844, 886, {'-', '2', '5', '5'}},
-    {0xc67bb4597ce2ce48, 0xb143c6053edcd0d5, 0xbbb01b9283253ca3, -841, 883, {'-', '2', '5', '4'}},
-    {0x9ec95d1463e8a506, 0xf4363804324a40ab, 0xea9c227723ee8bcc, -838, 880, {'-', '2', '5', '3'}},
-    {0xfe0efb53d30dd4d7, 0xed238cd383aa0111, 0x92a1958a76751760, -834, 876, {'-', '2', '5', '2'}},
-    {0xcb3f2f7642717713, 0x241c70a936219a74, 0xb749faed14125d37, -831, 873, {'-', '2', '5', '1'}},
-    {0xa298f2c501f45f42, 0x8349f3ba91b47b90, 0xe51c79a85916f485, -828, 870, {'-', '2', '5', '0'}},
-    {0x8213f56a67f6b29b, 0x9c3b29620e29fc73, 0x8f31cc0937ae58d3, -824, 867, {'-', '2', '4', '9'}},
-    {0xd01fef10a657842c, 0x2d2b7569b0432d85, 0xb2fe3f0b8599ef08, -821, 863, {'-', '2', '4', '8'}},
-    {0xa67ff273b8460356, 0x8a892abaf368f137, 0xdfbdcece67006aca, -818, 860, {'-', '2', '4', '7'}},
-    {0x8533285c936b35de, 0xd53a88958f87275f, 0x8bd6a141006042be, -814, 857, {'-', '2', '4', '6'}},
-    {0xd51ea6fa85785631, 0x552a74227f3ea565, 0xaecc49914078536e, -811, 853, {'-', '2', '4', '5'}},
-    {0xaa7eebfb9df9de8d, 0xddbb901b98feeab8, 0xda7f5bf590966849, -808, 850, {'-', '2', '4', '4'}},
-    {0x8865899617fb1871, 0x7e2fa67c7a658893, 0x888f99797a5e012e, -804, 847, {'-', '2', '4', '3'}},
-    {0xda3c0f568cc4f3e8, 0xc9e5d72d90a2741e, 0xaab37fd7d8f58179, -801, 843, {'-', '2', '4', '2'}},
-    {0xae9672aba3d0c320, 0xa184ac2473b529b2, 0xd5605fcdcf32e1d7, -798, 840, {'-', '2', '4', '1'}},
-    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 0x855c3be0a17fcd27, -794, 837, {'-', '2', '4', '0'}},
-    {0xdf78e4b2bd342cf6, 0x914da9246b255417, 0xa6b34ad8c9dfc070, -791, 833, {'-', '2', '3', '9'}},
-    {0xb2c71d5bca9023f8, 0x743e20e9ef511012, 0xd0601d8efc57b08c, -788, 830, {'-', '2', '3', '8'}},
-    {0x8f05b1163ba6832d, 0x29cb4d87f2a7400e, 0x823c12795db6ce58, -784, 827, {'-', '2', '3', '7'}},
-    {0xe4d5e82392a40515, 0x0fabaf3feaa5334a, 0xa2cb1717b52481ee, -781, 823, {'-', '2', '3', '6'}},
-    {0xb7118682dbb66a77, 0x3fbc8c33221dc2a2, 0xcb7ddcdda26da269, -778, 820, {'-', '2', '3', '5'}},
-    {0x92746b9be2f8552c, 0x32fd3cf5b4e49bb5, 0xfe5d54150b090b03, -775, 817, {'-', '2', '3', '4'}},
-    {0xea53df5fd18d5513, 0x84c86189216dc5ee, 0x9efa548d26e5a6e2, -771, 813, {'-', '2', '3', '3'}},
-    {0xbb764c4ca7a4440f, 0x9d6d1ad41abe37f2, 0xc6b8e9b0709f109b, -768, 810, {'-', '2', '3', '2'}},
-    {0x95f83d0a1fb69cd9, 0x4abdaf101564f98e, 0xf867241c8cc6d4c1, -765, 807, {'-', '2', '3', '1'}},
-    {0xeff394dcff8a948e, 0xddfc4b4cef07f5b0, 0x9b407691d7fc44f9, -761, 803, {'-', '2', '3', '0'}},
-    {0xbff610b0cc6edd3f, 0x17fd090a58d32af3, 0xc21094364dfb5637, -758, 800, {'-', '2', '2', '9'}},
-    {0x9991a6f3d6bf1765, 0xacca6da1e0a8ef29, 0xf294b943e17a2bc5, -755, 797, {'-', '2', '2', '8'}},
-    {0xf5b5d7ec8acb58a2, 0xae10af696774b1db, 0x979cf3ca6cec5b5b, -751, 793, {'-', '2', '2', '7'}},
-    {0xc491798a08a2ad4e, 0xf1a6f2bab92a27e3, 0xbd8430bd08277232, -748, 790, {'-', '2', '2', '6'}},
-    {0x9d412e0806e88aa5, 0x8e1f289560ee864f, 0xece53cec4a314ebe, -745, 787, {'-', '2', '2', '5'}},
-    {0xfb9b7cd9a4a7443c, 0x169840ef017da3b1, 0x940f4613ae5ed137, -741, 783, {'-', '2', '2', '4'}},
-    {0xc94930ae1d529cfc, 0xdee033f26797b628, 0xb913179899f68585, -738, 780, {'-', '2', '2', '3'}},
-    {0xa1075a24e4421730, 0xb24cf65b8612f820, 0xe757dd7ec07426e6, -735, 777, {'-', '2', '2', '2'}},
-    {0x80d2ae83e9ce78f3, 0xc1d72b7c6b426019, 0x9096ea6f38489850, -731, 774, {'-', '2', '2', '1'}},
-    {0xce1de40642e3f4b9, 0x36251260ab9d668f, 0xb4bca50b065abe64, -728, 770, {'-', '2', '2', '0'}},
-    {0xa4e4b66b68b65d60, 0xf81da84d5617853f, 0xe1ebce4dc7f16dfc, -725, 767, {'-', '2', '1', '9'}},
-    {0x83ea2b892091e44d, 0x934aed0aab460432, 0x8d3360f09cf6e4be, -721, 764, {'-', '2', '1', '8'}},
-    {0xd31045a8341ca07c, 0x1ede48111209a051, 0xb080392cc4349ded, -718, 760, {'-', '2', '1', '7'}},
-    {0xa8d9d1535ce3b396, 0x7f1839a741a14d0d, 0xdca04777f541c568, -715, 757, {'-', '2', '1', '6'}},
-    {0x8714a775e3e95c78, 0x65acfaec34810a71, 0x89e42caaf9491b61, -711, 754, {'-', '2', '1', '5'}},
-    {0xd8210befd30efa5a, 0x3c47f7e05401aa4f, 0xac5d37d5b79b623a, -708, 750, {'-', '2', '1', '4'}},
-    {0xace73cbfdc0bfb7b, 0x636cc64d1001550c, 0xd77485cb25823ac8, -705, 747, {'-', '2', '1', '3'}},
-    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa70, 0x86a8d39ef77164bd, -701, 744, {'-', '2', '1', '2'}},
-    {0xdd50f1996b947518, 0xd12f124e28f77719, 0xa8530886b54dbdec, -698, 740, {'-', '2', '1', '1'}},
-    {0xb10d8e1456105dad, 0x7425a83e872c5f47, 0xd267caa862a12d67, -695, 737, {'-', '2', '1', '0'}},
-    {0x8da471a9de737e24, 0x5ceaecfed289e5d3, 0x8380dea93da4bc61, -691, 734, {'-', '2', '0', '9'}},
-    {0xe2a0b5dc971f303a, 0x2e44ae64840fd61e, 0xa46116538d0deb79, -688, 730, {'-', '2', '0', '8'}},
-    {0xb54d5e4a127f59c8, 0x2503beb6d00cab4b, 0xcd795be870516657, -685, 727, {'-', '2', '0', '7'}},
-    {0x910ab1d4db9914a0, 0x1d9c9892400a22a2, 0x806bd9714632dff7, -681, 724, {'-', '2', '0', '6'}},
-    {0xe8111c87c5c1ba99, 0xc8fa8db6ccdd0437, 0xa086cfcd97bf97f4, -678, 720, {'-', '2', '0', '5'}},
-    {0xb9a74a0637ce2ee1, 0x6d953e2bd7173693, 0xc8a883c0fdaf7df1, -675, 717, {'-', '2', '0', '4'}},
-    {0x9485d4d1c63e8be7, 0x8addcb5645ac2ba8, 0xfad2a4b13d1b5d6d, -672, 714, {'-', '2', '0', '3'}},
-    {0xeda2ee1c7064130c, 0x1162def06f79df74, 0x9cc3a6eec6311a64, -668, 710, {'-', '2', '0', '2'}},
-    {0xbe1bf1b059e9a8d6, 0x744f18c0592e4c5d, 0xc3f490aa77bd60fd, -665, 707, {'-', '2', '0', '1'}},
-    {0x98165af37b2153de, 0xc3727a337a8b704a, 0xf4f1b4d515acb93c, -662, 704, {'-', '2', '0', '0'}},
-    {0xf356f7ebf83552fe, 0x0583f6b8c4124d43, 0x991711052d8bf3c6, -658, 700, {'-', '1', '9', '9'}},
-    {0xc2abf989935ddbfe, 0x6acff893d00ea436, 0xbf5cd54678eef0b7, -655, 697, {'-', '1', '9', '8'}},
-    {0x9bbcc7a142b17ccb, 0x88a66076400bb692, 0xef340a98172aace5, -652, 694, {'-', '1', '9', '7'}},
-    {0xf92e0c3537826145, 0xa7709a56ccdf8a83, 0x9580869f0e7aac0f, -648, 690, {'-', '1', '9', '6'}},
-    {0xc75809c42c684dd1, 0x52c07b78a3e60868, 0xbae0a846d2195713, -645, 687, {'-', '1', '9', '5'}},
-    {0x9f79a169bd203e41, 0x0f0062c6e984d387, 0xe998d258869facd8, -642, 684, {'-', '1', '9', '4'}},
-    {0xff290242c83396ce, 0x7e67047175a15271, 0x91ff83775423cc07, -638, 680, {'-', '1', '9', '3'}},
-    {0xcc20ce9bd35c78a5, 0x31ec038df7b441f4, 0xb67f6455292cbf09, -635, 677, {'-', '1', '9', '2'}},
-    {0xa34d721642b06084, 0x27f002d7f95d0190, 0xe41f3d6a7377eecb, -632, 674, {'-', '1', '9', '1'}},
-    {0x82a45b450226b39c, 0xecc0024661173473, 0x8e938662882af53f, -628, 671, {'-', '1', '9', '0'}},
-    {0xd106f86e69d785c7, 0xe13336d701beba52, 0xb23867fb2a35b28e, -625, 667, {'-', '1', '8', '9'}},
-    {0xa738c6bebb12d16c, 0xb428f8ac016561db, 0xdec681f9f4c31f32, -622, 664, {'-', '1', '8', '8'}},
-    {0x85c7056562757456, 0xf6872d5667844e49, 0x8b3c113c38f9f37f, -618, 661, {'-', '1', '8', '7'}},
-    {0xd60b3bd56a5586f1, 0x8a71e223d8d3b075, 0xae0b158b4738705f, -615, 657, {'-', '1', '8', '6'}},
-    {0xab3c2fddeeaad25a, 0xd527e81cad7626c4, 0xd98ddaee19068c77, -612, 654, {'-', '1', '8', '5'}},
-    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 0x87f8a8d4cfa417ca, -608, 651, {'-', '1', '8', '4'}},
-    {0xdb2e51bfe9d0696a, 0x06997b05fcc0319f, 0xa9f6d30a038d1dbd, -605, 647, {'-', '1', '8', '3'}},
-    {0xaf58416654a6babb, 0x387ac8d1970027b2, 0xd47487cc8470652c, -602, 644, {'-', '1', '8', '2'}},
-    {0x8c469ab843b89562, 0x93956d7478ccec8e, 0x84c8d4dfd2c63f3c, -598, 641, {'-', '1', '8', '1'}},
-    {0xe070f78d3927556a, 0x85bbe253f47b1417, 0xa5fb0a17c777cf0a, -595, 637, {'-', '1', '8', '0'}},
-    {0xb38d92d760ec4455, 0x37c981dcc395a9ac, 0xcf79cc9db955c2cd, -592, 634, {'-', '1', '7', '9'}},
-    {0x8fa475791a569d10, 0xf96e017d694487bd, 0x81ac1fe293d599c0, -588, 631, {'-', '1', '7', '8'}},
-    {0xe5d3ef282a242e81, 0x8f1668c8a86da5fb, 0xa21727db38cb0030, -585, 627, {'-', '1', '7', '7'}},
-    {0xb7dcbf5354e9bece, 0x0c11ed6d538aeb2f, 0xca9cf1d206fdc03c, -582, 624, {'-', '1', '7', '6'}},
-    {0x9316ff75dd87cbd8, 0x09a7f12442d588f3, 0xfd442e4688bd304b, -579, 621, {'-', '1', '7', '5'}},
-    {0xeb57ff22fc0c7959, 0xa90cb506d155a7ea, 0x9e4a9cec15763e2f, -575, 617, {'-', '1', '7', '4'}},
-    {0xbc4665b596706114, 0x873d5d9f0dde1fef, 0xc5dd44271ad3cdbb, -572, 614, {'-', '1', '7', '3'}},
-    {0x969eb7c47859e743, 0x9f644ae5a4b1b325, 0xf7549530e188c129, -569, 611, {'-', '1', '7', '2'}},
-    {0xf0fdf2d3f3c30b9f, 0x656d44a2a11c51d5, 0x9a94dd3e8cf578ba, -565, 607, {'-', '1', '7', '1'}},
-    {0xc0cb28a98fcf3c7f, 0x84576a1bb416a7de, 0xc13a148e3032d6e8, -562, 604, {'-', '1', '7', '0'}},
-    {0x9a3c2087a63f6399, 0x36ac54e2f678864b, 0xf18899b1bc3f8ca2, -559, 601, {'-', '1', '6', '9'}},
-    {0xf6c69a72a3989f5b, 0x8aad549e57273d45, 0x96f5600f15a7b7e6, -555, 597, {'-', '1', '6', '8'}},
-    {0xc56baec21c7a1916, 0x088aaa1845b8fdd1, 0xbcb2b812db11a5df, -552, 594, {'-', '1', '6', '7'}},
-    {0x9defbf01b061adab, 0x3a0888136afa64a7, 0xebdf661791d60f57, -549, 591, {'-', '1', '6', '6'}},
-    {0xfcb2cb35e702af78, 0x5cda735244c3d43f, 0x936b9fcebb25c996, -545, 587, {'-', '1', '6', '5'}},
-    {0xca28a291859bbf93, 0x7d7b8f7503cfdcff, 0xb84687c269ef3bfc, -542, 584, {'-', '1', '6', '4'}},
-    {0xa1ba1ba79e1632dc, 0x6462d92a69731732, 0xe65829b3046b0afb, -539, 581, {'-', '1', '6', '3'}},
-    {0x8161afb94b44f57d, 0x1d1be0eebac278f5, 0x8ff71a0fe2c2e6dd, -535, 578, {'-', '1', '6', '2'}},
-    {0xcf02b2c21207ef2e, 0x94f967e45e03f4bb, 0xb3f4e093db73a094, -532, 574, {'-', '1', '6', '1'}},
-    {0xa59bc234db398c25, 0x43fab9837e699096, 0xe0f218b8d25088b9, -529, 571, {'-', '1', '6', '0'}},
-    {0x847c9b5d7c2e09b7, 0x69956135febada11, 0x8c974f7383725574, -525, 568, {'-', '1', '5', '9'}},
-    {0xd3fa922f2d1675f2, 0x42889b8997915ce9, 0xafbd2350644eead0, -522, 564, {'-', '1', '5', '8'}},
-    {0xa99541bf57452b28, 0x353a1607ac744a54, 0xdbac6c247d62a584, -519, 561, {'-', '1', '5', '7'}},
-    {0x87aa9aff79042286, 0x90fb44d2f05d0843, 0x894bc396ce5da773, -515, 558, {'-', '1', '5', '6'}},
-    {0xd910f7ff28069da4, 0x1b2ba1518094da05, 0xab9eb47c81f51150, -512, 554, {'-', '1', '5', '5'}},
-    {0xada72ccc20054ae9, 0xaf561aa79a10ae6a, 0xd686619ba27255a3, -509, 551, {'-', '1', '5', '4'}},
-    {0x8aec23d680043bee, 0x25de7bb9480d5855, 0x8613fd0145877586, -505, 548, {'-', '1', '5', '3'}},
-    {0xde469fbd99a05fe3, 0x6fca5f8ed9aef3bb, 0xa798fc4196e952e8, -502, 544, {'-', '1', '5', '2'}},
-    {0xb1d219647ae6b31c, 0x596eb2d8ae258fc9, 0xd17f3b51fca3a7a1, -499, 541, {'-', '1', '5', '1'}},
-    {0x8e41ade9fbebc27d, 0x14588f13be847307, 0x82ef85133de648c5, -495, 538, {'-', '1', '5', '0'}},
-    {0xe39c49765fdf9d94, 0xed5a7e85fda0b80b, 0xa3ab66580d5fdaf6, -492, 534, {'-', '1', '4', '9'}},
-    {0xb616a12b7fe617aa, 0x577b986b314d6009, 0xcc963fee10b7d1b4, -489, 531, {'-', '1', '4', '8'}},
-    {0x91abb422ccb812ee, 0xac62e055c10ab33b, 0xffbbcfe994e5c620, -486, 528, {'-', '1', '4', '7'}},
-    {0xe912b9d1478ceb17, 0x7a37cd5601aab85e, 0x9fd561f1fd0f9bd4, -482, 524, {'-', '1', '4', '6'}},
-    {0xba756174393d88df, 0x94f971119aeef9e4, 0xc7caba6e7c5382c9, -479, 521, {'-', '1', '4', '5'}},
-    {0x952ab45cfa97a0b2, 0xdd945a747bf26184, 0xf9bd690a1b68637c, -476, 518, {'-', '1', '4', '4'}},
-    {0xeeaaba2e5dbf6784, 0x95ba2a53f983cf39, 0x9c1661a651213e2e, -472, 514, {'-', '1', '4', '3'}},
-    {0xbeeefb584aff8603, 0xaafb550ffacfd8fa, 0xc31bfa0fe5698db9, -469, 511, {'-', '1', '4', '2'}},
-    {0x98bf2f79d5993802, 0xef2f773ffbd97a62, 0xf3e2f893dec3f127, -466, 508, {'-', '1', '4', '1'}},
-    {0xf46518c2ef5b8cd1, 0x7eb258665fc25d69, 0x986ddb5c6b3a76b8, -462, 504, {'-', '1', '4', '0'}},
-    {0xc38413cf25e2d70d, 0xfef5138519684abb, 0xbe89523386091466, -459, 501, {'-', '1', '3', '9'}},
-    {0x9c69a97284b578d7, 0xff2a760414536efc, 0xee2ba6c0678b5980, -456, 498, {'-', '1', '3', '8'}},
-    {0xfa42a8b73abbf48c, 0xcb772339ba1f17f9, 0x94db483840b717f0, -452, 494, {'-', '1', '3', '7'}},
-    {0xc83553c5c8965d3d, 0x6f92829494e5acc7, 0xba121a4650e4ddec, -449, 491, {'-', '1', '3', '6'}},
-    {0xa02aa96b06deb0fd, 0xf2db9baa10b7bd6c, 0xe896a0d7e51e1567, -446, 488, {'-', '1', '3', '5'}},
-    {0x802221226be55a64, 0xc2494954da2c978a, 0x915e2486ef32cd61, -442, 485, {'-', '1', '3', '4'}},
-    {0xcd036837130890a1, 0x36dba887c37a8c10, 0xb5b5ada8aaff80b9, -439, 481, {'-', '1', '3', '3'}},
-    {0xa402b9c5a8d3a6e7, 0x5f16206c9c6209a6, 0xe3231912d5bf60e7, -436, 478, {'-', '1', '3', '2'}},
-    {0x8335616aed761f1f, 0x7f44e6bd49e807b8, 0x8df5efabc5979c90, -432, 475, {'-', '1', '3', '1'}},
-    {0xd1ef0244af2364ff, 0x3207d795430cd927, 0xb1736b96b6fd83b4, -429, 471, {'-', '1', '3', '0'}},
-    {0xa7f26836f282b732, 0x8e6cac7768d7141f, 0xddd0467c64bce4a1, -426, 468, {'-', '1', '2', '9'}},
-    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 0x8aa22c0dbef60ee5, -422, 465, {'-', '1', '2', '8'}},
-    {0xd6f8d7509292d603, 0x45a9d2845d3c42b7, 0xad4ab7112eb3929e, -419, 461, {'-', '1', '2', '7'}},
-    {0xabfa45da0edbde69, 0x0487db9d17636892, 0xd89d64d57a607745, -416, 458, {'-', '1', '2', '6'}},
-    {0x899504ae72497eba, 0x6a06494a791c53a8, 0x87625f056c7c4a8c, -412, 455, {'-', '1', '2', '5'}},
-    {0xdc21a1171d42645d, 0x76707543f4fa1f74, 0xa93af6c6c79b5d2e, -409, 451, {'-', '1', '2', '4'}},
-    {0xb01ae745b101e9e4, 0x5ec05dcff72e7f90, 0xd389b4787982347a, -406, 448, {'-', '1', '2', '3'}},
-    {0x8ce2529e2734bb1d, 0x1899e4a65f58660d, 0x843610cb4bf160cc, -402, 445, {'-', '1', '2', '2'}},
-    {0xe16a1dc9d8545e94, 0xf4296dd6fef3d67b, 0xa54394fe1eedb8ff, -399, 441, {'-', '1', '2', '1'}},
-    {0xb454e4a179dd1877, 0x29babe4598c311fc, 0xce947a3da6a9273f, -396, 438, {'-', '1', '2', '0'}},
-    {0x9043ea1ac7e41392, 0x87c89837ad68db30, 0x811ccc668829b888, -392, 435, {'-', '1', '1', '9'}},
-    {0xe6d3102ad96cec1d, 0xa60dc059157491e6, 0xa163ff802a3426a9, -389, 431, {'-', '1', '1', '8'}},
-    {0xb8a8d9bbe123f017, 0xb80b0047445d4185, 0xc9bcff6034c13053, -386, 428, {'-', '1', '1', '7'}},
-    {0x93ba47c980e98cdf, 0xc66f336c36b10137, 0xfc2c3f3841f17c68, -383, 425, {'-', '1', '1', '6'}},
-    {0xec5d3fa8ce427aff, 0xa3e51f138ab4cebe, 0x9d9ba7832936edc1, -379, 421, {'-', '1', '1', '5'}},
-    {0xbd176620a501fbff, 0xb650e5a93bc3d898, 0xc5029163f384a932, -376, 418, {'-', '1', '1', '4'}},
-    {0x9745eb4d50ce6332, 0xf840b7ba963646e0, 0xf64335bcf065d37e, -373, 415, {'-', '1', '1', '3'}},
-    {0xf209787bb47d6b84, 0xc0678c5dbd23a49a, 0x99ea0196163fa42f, -369, 411, {'-', '1', '1', '2'}},
-    {0xc1a12d2fc3978937, 0x0052d6b1641c83ae, 0xc06481fb9bcf8d3a, -366, 408, {'-', '1', '1', '1'}},
-    {0x9ae757596946075f, 0x3375788de9b06958, 0xf07da27a82c37089, -363, 405, {'-', '1', '1', '0'}},
-    {0xf7d88bc24209a565, 0x1f225a7ca91a4227, 0x964e858c91ba2656, -359, 401, {'-', '1', '0', '9'}},
-    {0xc646d63501a1511d, 0xb281e1fd541501b9, 0xbbe226efb628afeb, -356, 398, {'-', '1', '0', '8'}},
-    {0x9e9f11c4014dda7e, 0x2867e7fddcdd9afa, 0xeadab0aba3b2dbe6, -353, 395, {'-', '1', '0', '7'}},
-    {0xfdcb4fa002162a63, 0x73d9732fc7c8f7f7, 0x92c8ae6b464fc970, -349, 391, {'-', '1', '0', '6'}},
-    {0xcb090c8001ab551c, 0x5cadf5bfd3072cc5, 0xb77ada0617e3bbcc, -346, 388, {'-', '1', '0', '5'}},
-    {0xa26da3999aef7749, 0xe3be5e330f38f09e, 0xe55990879ddcaabe, -343, 385, {'-', '1', '0', '4'}},
-    {0x81f14fae158c5f6e, 0x4fcb7e8f3f60c07e, 0x8f57fa54c2a9eab7, -339, 382, {'-', '1', '0', '3'}},
-    {0xcfe87f7cef46ff16, 0xe612641865679a64, 0xb32df8e9f3546565, -336, 378, {'-', '1', '0', '2'}},
-    {0xa6539930bf6bff45, 0x84db8346b786151d, 0xdff9772470297ebe, -333, 375, {'-', '1', '0', '1'}},
-    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 0x8bfbea76c619ef37, -329, 372, {'-', '1', '0', '0'}},
-    {0xd4e5e2cdc1d1ea96, 0x6c9e18ac7007c91a, 0xaefae51477a06b04, -326, 368, {'-', '9', '9', 0}},
-    {0xaa51823e34a7eede, 0xbd4b46f0599fd415, 0xdab99e59958885c5, -323, 365, {'-', '9', '8', 0}},
-    {0x884134fe908658b2, 0x3109058d147fdcde, 0x88b402f7fd75539c, -319, 362, {'-', '9', '7', 0}},
-    {0xda01ee641a708de9, 0xe80e6f4820cc9496, 0xaae103b5fcd2a882, -316, 358, {'-', '9', '6', 0}},
-    {0xae67f1e9aec07187, 0xecd8590680a3aa11, 0xd59944a37c0752a3, -313, 355, {'-', '9', '5', 0}},
-    {0x8b865b215899f46c, 0xbd79e0d20082ee74, 0x857fcae62d8493a6, -309, 352, {'-', '9', '4', 0}},
-    {0xdf3d5e9bc0f653e1, 0x2f2967b66737e3ed, 0xa6dfbd9fb8e5b88f, -306, 348, {'-', '9', '3', 0}},
-    {0xb2977ee300c50fe7, 0x58edec91ec2cb658, 0xd097ad07a71f26b3, -303, 345, {'-', '9', '2', 0}},
-    {0x8edf98b59a373fec, 0x4724bd4189bd5eac, 0x825ecc24c8737830, -299, 342, {'-', '9', '1', 0}},
-    {0xe498f455c38b997a, 0x0b6dfb9c0f956447, 0xa2f67f2dfa90563c, -296, 338, {'-', '9', '0', 0}},
-    {0xb6e0c377cfa2e12e, 0x6f8b2fb00c77836c, 0xcbb41ef979346bcb, -293, 335, {'-', '8', '9', 0}},
-    {0x924d692ca61be758, 0x593c2626705f9c56, 0xfea126b7d78186bd, -290, 332, {'-', '8', '8', 0}},
-    {0xea1575143cf97226, 0xf52d09d71a3293be, 0x9f24b832e6b0f437, -286, 328, {'-', '8', '7', 0}},
-    {0xbb445da9ca61281f, 0x2a8a6e45ae8edc98, 0xc6ede63fa05d3144, -283, 325, {'-', '8', '6', 0}},
-    {0x95d04aee3b80ece5, 0xbba1f1d158724a13, 0xf8a95fcf88747d95, -280, 322, {'-', '8', '5', 0}},
-    {0xefb3ab16c59b14a2, 0xc5cfe94ef3ea101e, 0x9b69dbe1b548ce7d, -276, 318, {'-', '8', '4', 0}},
-    {0xbfc2ef456ae276e8, 0x9e3fedd8c321a67f, 0xc24452da229b021c, -273, 315, {'-', '8', '3', 0}},
-    {0x9968bf6abbe85f20, 0x7e998b13cf4e1ecc, 0xf2d56790ab41c2a3, -270, 312, {'-', '8', '2', 0}},
-    {0xf5746577930d6500, 0xca8f44ec7ee36479, 0x97c560ba6b0919a6, -266, 308, {'-', '8', '1', 0}},
-    {0xc45d1df942711d9a, 0x3ba5d0bd324f8394, 0xbdb6b8e905cb6010, -263, 305, {'-', '8', '0', 0}},
-    {0x9d174b2dcec0e47b, 0x62eb0d64283f9c76, 0xed246723473e3814, -260, 302, {'-', '7', '9', 0}},
-    {0xfb5878494ace3a5f, 0x04ab48a04065c724, 0x9436c0760c86e30c, -256, 298, {'-', '7', '8', 0}},
-    {0xc913936dd571c84c, 0x03bc3a19cd1e38ea, 0xb94470938fa89bcf, -253, 295, {'-', '7', '7', 0}},
-    {0xa0dc75f1778e39d6, 0x696361ae3db1c721, 0xe7958cb87392c2c3, -250, 292, {'-', '7', '6', 0}},
-    {0x80b05e5ac60b6178, 0x544f8158315b05b4, 0x90bd77f3483bb9ba, -246, 289, {'-', '7', '5', 0}},
-    {0xcde6fd5e09abcf26, 0xed4c0226b55e6f87, 0xb4ecd5f01a4aa829, -243, 285, {'-', '7', '4', 0}},
-    {0xa4b8cab1a1563f52, 0x577001b891185939, 0xe2280b6c20dd5233, -240, 282, {'-', '7', '3', 0}},
-    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 0x8d590723948a5360, -236, 279, {'-', '7', '2', 0}},
-    {0xd2d80db02aabd62b, 0xf50a3fa490c30190, 0xb0af48ec79ace838, -233, 275, {'-', '7', '1', 0}},
-    {0xa8acd7c0222311bc, 0xc40832ea0d68ce0d, 0xdcdb1b2798182245, -230, 272, {'-', '7', '0', 0}},
-    {0x86f0ac99b4e8dafd, 0x69a028bb3ded71a4, 0x8a08f0f8bf0f156c, -226, 269, {'-', '6', '9', 0}},
-    {0xd7e77a8f87daf7fb, 0xdc33745ec97be906, 0xac8b2d36eed2dac6, -223, 265, {'-', '6', '8', 0}},
-    {0xacb92ed9397bf996, 0x49c2c37f07965405, 0xd7adf884aa879178, -220, 262, {'-', '6', '7', 0}},
-    {0x8a2dbf142dfcc7ab, 0x6e3569326c784337, 0x86ccbb52ea94baeb, -216, 259, {'-', '6', '6', 0}},
-    {0xdd15fe86affad912, 0x49ef0eb713f39ebf, 0xa87fea27a539e9a6, -213, 255, {'-', '6', '5', 0}},
-    {0xb0de65388cc8ada8, 0x3b25a55f43294bcc, 0xd29fe4b18e88640f, -210, 252, {'-', '6', '4', 0}},
-    {0x8d7eb76070a08aec, 0xfc1e1de5cf543ca3, 0x83a3eeeef9153e8a, -206, 249, {'-', '6', '3', 0}},
-    {0xe264589a4dcdab14, 0xc696963c7eed2dd2, 0xa48ceaaab75a8e2c, -203, 245, {'-', '6', '2', 0}},
-    {0xb51d13aea4a488dd, 0x6babab6398bdbe41, 0xcdb02555653131b7, -200, 242, {'-', '6', '1', 0}},
-    {0x90e40fbeea1d3a4a, 0xbc8955e946fe31ce, 0x808e17555f3ebf12, -196, 239, {'-', '6', '0', 0}},
-    {0xe7d34c64a9c85d44, 0x60dbbca87196b616, 0xa0b19d2ab70e6ed7, -193, 235, {'-', '5', '9', 0}},
-    {0xb975d6b6ee39e436, 0xb3e2fd538e122b45, 0xc8de047564d20a8c, -190, 232, {'-', '5', '8', 0}},
-    {0x945e455f24fb1cf8, 0x8fe8caa93e74ef6a, 0xfb158592be068d2f, -187, 229, {'-', '5', '7', 0}},
-    {0xed63a231d4c4fb27, 0x4ca7aaa863ee4bdd, 0x9ced737bb6c4183e, -183, 225, {'-', '5', '6', 0}},
-    {0xbde94e8e43d0c8ec, 0x3d52eeed1cbea317, 0xc428d05aa4751e4d, -180, 222, {'-', '5', '5', 0}},
-    {0x97edd871cfda3a56, 0x97758bf0e3cbb5ac, 0xf53304714d9265e0, -177, 219, {'-', '5', '4', 0}},
-    {0xf316271c7fc3908a, 0x8bef464e3945ef7a, 0x993fe2c6d07b7fac, -173, 215, {'-', '5', '3', 0}},
-    {0xc2781f49ffcfa6d5, 0x3cbf6b71c76b25fb, 0xbf8fdb78849a5f97, -170, 212, {'-', '5', '2', 0}},
-    {0x9b934c3b330c8577, 0x63cc55f49f88eb2f, 0xef73d256a5c0f77d, -167, 209, {'-', '5', '1', 0}},
-    {0xf8ebad2b84e0d58b, 0xd2e0898765a7deb2, 0x95a8637627989aae, -163, 205, {'-', '5', '0', 0}},
-    {0xc722f0ef9d80aad6, 0x424d3ad2b7b97ef5, 0xbb127c53b17ec15a, -160, 202, {'-', '4', '9', 0}},
-    {0x9f4f2726179a2245, 0x01d762422c946591, 0xe9d71b689dde71b0, -157, 199, {'-', '4', '8', 0}},
-    {0xfee50b7025c36a08, 0x02f236d04753d5b5, 0x9226712162ab070e, -153, 195, {'-', '4', '7', 0}},
-    {0xcbea6f8ceb02bb39, 0x9bf4f8a69f764490, 0xb6b00d69bb55c8d2, -150, 192, {'-', '4', '6', 0}},
-    {0xa321f2d7226895c7, 0xaff72d52192b6a0d, 0xe45c10c42a2b3b06, -147, 189, {'-', '4', '5', 0}},
-    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 0x8eb98a7a9a5b04e4, -143, 186, {'-', '4', '4', 0}},
-    {0xd0cf4b50cfe20765, 0xfff4b4e3f741cf6d, 0xb267ed1940f1c61d, -140, 182, {'-', '4', '3', 0}},
-    {0xa70c3c40a64e6c51, 0x999090b65f67d924, 0xdf01e85f912e37a4, -137, 179, {'-', '4', '2', 0}},
-    {0x85a36366eb71f041, 0x47a6da2b7f864750, 0x8b61313bbabce2c7, -133, 176, {'-', '4', '1', 0}},
-    {0xd5d238a4abe98068, 0x72a4904598d6d880, 0xae397d8aa96c1b78, -130, 172, {'-', '4', '0', 0}},
-    {0xab0e93b6efee0053, 0x8eea0d047a457a00, 0xd9c7dced53c72256, -127, 169, {'-', '3', '9', 0}},
-    {0x88d8762bf324cd0f, 0xa5880a69fb6ac800, 0x881cea14545c7576, -123, 166, {'-', '3', '8', 0}},
-    {0xdaf3f04651d47b4c, 0x3c0cdd765f114000, 0xaa242499697392d3, -120, 162, {'-', '3', '7', 0}},
-    {0xaf298d050e4395d6, 0x9670b12b7f410000, 0xd4ad2dbfc3d07788, -117, 159, {'-', '3', '6', 0}},
-    {0x8c213d9da502de45, 0x4526f422cc340000, 0x84ec3c97da624ab5, -113, 156, {'-', '3', '5', 0}},
-    {0xe0352f62a19e306e, 0xd50b2037ad200000, 0xa6274bbdd0fadd62, -110, 152, {'-', '3', '4', 0}},
-    {0xb35dbf821ae4f38b, 0xdda2802c8a800000, 0xcfb11ead453994bb, -107, 149, {'-', '3', '3', 0}},
-    {0x8f7e32ce7bea5c6f, 0xe4820023a2000000, 0x81ceb32c4b43fcf5, -103, 146, {'-', '3', '2', 0}},
-    {0xe596b7b0c643c719, 0x6d9ccd05d0000000, 0xa2425ff75e14fc32, -100, 142, {'-', '3', '1', 0}},
-    {0xb7abc627050305ad, 0xf14a3d9e40000000, 0xcad2f7f5359a3b3f, -97, 139, {'-', '3', '0', 0}},
-    {0x92efd1b8d0cf37be, 0x5aa1cae500000000, 0xfd87b5f28300ca0e, -94, 136, {'-', '2', '9', 0}},
-    {0xeb194f8e1ae525fd, 0x5dcfab0800000000, 0x9e74d1b791e07e49, -90, 132, {'-', '2', '8', 0}},
-    {0xbc143fa4e250eb31, 0x17d955a000000000, 0xc612062576589ddb, -87, 129, {'-', '2', '7', 0}},
-    {0x96769950b50d88f4, 0x1314448000000000, 0xf79687aed3eec552, -84, 126, {'-', '2', '6', 0}},
-    {0xf0bdc21abb48db20, 0x1e86d40000000000, 0x9abe14cd44753b53, -80, 122, {'-', '2', '5', 0}},
-    {0xc097ce7bc90715b3, 0x4b9f100000000000, 0xc16d9a0095928a28, -77, 119, {'-', '2', '4', 0}},
-    {0x9a130b963a6c115c, 0x3c7f400000000000, 0xf1c90080baf72cb2, -74, 116, {'-', '2', '3', 0}},
-    {0xf684df56c3e01bc6, 0xc732000000000000, 0x971da05074da7bef, -70, 112, {'-', '2', '2', 0}},
-    {0xc5371912364ce305, 0x6c28000000000000, 0xbce5086492111aeb, -67, 109, {'-', '2', '1', 0}},
-    {0x9dc5ada82b70b59d, 0xf020000000000000, 0xec1e4a7db69561a6, -64, 106, {'-', '2', '0', 0}},
-    {0xfc6f7c4045812296, 0x4d00000000000000, 0x9392ee8e921d5d08, -60, 102, {'-', '1', '9', 0}},
-    {0xc9f2c9cd04674ede, 0xa400000000000000, 0xb877aa3236a4b44a, -57, 99, {'-', '1', '8', 0}},
-    {0xa18f07d736b90be5, 0x5000000000000000, 0xe69594bec44de15c, -54, 96, {'-', '1', '7', 0}},
-    {0x813f3978f8940984, 0x4000000000000000, 0x901d7cf73ab0acda, -50, 93, {'-', '1', '6', 0}},
-    {0xcecb8f27f4200f3a, 0x0000000000000000, 0xb424dc35095cd810, -47, 89, {'-', '1', '5', 0}},
-    {0xa56fa5b99019a5c8, 0x0000000000000000, 0xe12e13424bb40e14, -44, 86, {'-', '1', '4', 0}},
-    {0x84595161401484a0, 0x0000000000000000, 0x8cbccc096f5088cc, -40, 83, {'-', '1', '3', 0}},
-    {0xd3c21bcecceda100, 0x0000000000000000, 0xafebff0bcb24aaff, -37, 79, {'-', '1', '2', 0}},
-    {0xa968163f0a57b400, 0x0000000000000000, 0xdbe6fecebdedd5bf, -34, 76, {'-', '1', '1', 0}},
-    {0x878678326eac9000, 0x0000000000000000, 0x89705f4136b4a598, -30, 73, {'-', '1', '0', 0}},
-    {0xd8d726b7177a8000, 0x0000000000000000, 0xabcc77118461cefd, -27, 69, {'-', '0', '9', 0}},
-    {0xad78ebc5ac620000, 0x0000000000000000, 0xd6bf94d5e57a42bd, -24, 66, {'-', '0', '8', 0}},
-    {0x8ac7230489e80000, 0x0000000000000000, 0x8637bd05af6c69b6, -20, 63, {'-', '0', '7', 0}},
-    {0xde0b6b3a76400000, 0x0000000000000000, 0xa7c5ac471b478424, -17, 59, {'-', '0', '6', 0}},
-    {0xb1a2bc2ec5000000, 0x0000000000000000, 0xd1b71758e219652c, -14, 56, {'-', '0', '5', 0}},
-    {0x8e1bc9bf04000000, 0x0000000000000000, 0x83126e978d4fdf3c, -10, 53, {'-', '0', '4', 0}},
-    {0xe35fa931a0000000, 0x0000000000000000, 0xa3d70a3d70a3d70b, -7, 49, {'-', '0', '3', 0}},
-    {0xb5e620f480000000, 0x0000000000000000, 0xcccccccccccccccd, -4, 46, {'-', '0', '2', 0}},
-    {0x9184e72a00000000, 0x0000000000000000, 0x8000000000000000, 0, 43, {'-', '0', '1', 0}},
-    {0xe8d4a51000000000, 0x0000000000000000, 0xa000000000000000, 3, 39, {'+', '0', '0', 0}},
-    {0xba43b74000000000, 0x0000000000000000, 0xc800000000000000, 6, 36, {'+', '0', '1', 0}},
-    {0x9502f90000000000, 0x0000000000000000, 0xfa00000000000000, 9, 33, {'+', '0', '2', 0}},
-    {0xee6b280000000000, 0x0000000000000000, 0x9c40000000000000, 13, 29, {'+', '0', '3', 0}},
-    {0xbebc200000000000, 0x0000000000000000, 0xc350000000000000, 16, 26, {'+', '0', '4', 0}},
-    {0x9896800000000000, 0x0000000000000000, 0xf424000000000000, 19, 23, {'+', '0', '5', 0}},
-    {0xf424000000000000, 0x0000000000000000, 0x9896800000000000, 23, 19, {'+', '0', '6', 0}},
-    {0xc350000000000000, 0x0000000000000000, 0xbebc200000000000, 26, 16, {'+', '0', '7', 0}},
-    {0x9c40000000000000, 0x0000000000000000, 0xee6b280000000000, 29, 13, {'+', '0', '8', 0}},
-    {0xfa00000000000000, 0x0000000000000000, 0x9502f90000000000, 33, 9, {'+', '0', '9', 0}},
-    {0xc800000000000000, 0x0000000000000000, 0xba43b74000000000, 36, 6, {'+', '1', '0', 0}},
-    {0xa000000000000000, 0x0000000000000000, 0xe8d4a51000000000, 39, 3, {'+', '1', '1', 0}},
-    {0x8000000000000000, 0x0000000000000000, 0x9184e72a00000000, 43, 0, {'+', '1', '2', 0}},
-    {0xcccccccccccccccc, 0xcccccccccccccccd, 0xb5e620f480000000, 46, -4, {'+', '1', '3', 0}},
-    {0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a4, 0xe35fa931a0000000, 49, -7, {'+', '1', '4', 0}},
-    {0x83126e978d4fdf3b, 0x645a1cac083126e9, 0x8e1bc9bf04000000, 53, -10, {'+', '1', '5', 0}},
-    {0xd1b71758e219652b, 0xd3c36113404ea4a9, 0xb1a2bc2ec5000000, 56, -14, {'+', '1', '6', 0}},
-    {0xa7c5ac471b478423, 0x0fcf80dc33721d54, 0xde0b6b3a76400000, 59, -17, {'+', '1', '7', 0}},
-    {0x8637bd05af6c69b5, 0xa63f9a49c2c1b110, 0x8ac7230489e80000, 63, -20, {'+', '1', '8', 0}},
-    {0xd6bf94d5e57a42bc, 0x3d32907604691b4d, 0xad78ebc5ac620000, 66, -24, {'+', '1', '9', 0}},
-    {0xabcc77118461cefc, 0xfdc20d2b36ba7c3d, 0xd8d726b7177a8000, 69, -27, {'+', '2', '0', 0}},
-    {0x89705f4136b4a597, 0x31680a88f8953031, 0x878678326eac9000, 73, -30, {'+', '2', '1', 0}},
-    {0xdbe6fecebdedd5be, 0xb573440e5a884d1b, 0xa968163f0a57b400, 76, -34, {'+', '2', '2', 0}},
-    {0xafebff0bcb24aafe, 0xf78f69a51539d749, 0xd3c21bcecceda100, 79, -37, {'+', '2', '3', 0}},
-    {0x8cbccc096f5088cb, 0xf93f87b7442e45d4, 0x84595161401484a0, 83, -40, {'+', '2', '4', 0}},
-    {0xe12e13424bb40e13, 0x2865a5f206b06fba, 0xa56fa5b99019a5c8, 86, -44, {'+', '2', '5', 0}},
-    {0xb424dc35095cd80f, 0x538484c19ef38c94, 0xcecb8f27f4200f3a, 89, -47, {'+', '2', '6', 0}},
-    {0x901d7cf73ab0acd9, 0x0f9d37014bf60a10, 0x813f3978f8940985, 93, -50, {'+', '2', '7', 0}},
-    {0xe69594bec44de15b, 0x4c2ebe687989a9b4, 0xa18f07d736b90be6, 96, -54, {'+', '2', '8', 0}},
-    {0xb877aa3236a4b449, 0x09befeb9fad487c3, 0xc9f2c9cd04674edf, 99, -57, {'+', '2', '9', 0}},
-    {0x9392ee8e921d5d07, 0x3aff322e62439fcf, 0xfc6f7c4045812297, 102, -60, {'+', '3', '0', 0}},
-    {0xec1e4a7db69561a5, 0x2b31e9e3d06c32e5, 0x9dc5ada82b70b59e, 106, -64, {'+', '3', '1', 0}},
-    {0xbce5086492111aea, 0x88f4bb1ca6bcf584, 0xc5371912364ce306, 109, -67, {'+', '3', '2', 0}},
-    {0x971da05074da7bee, 0xd3f6fc16ebca5e03, 0xf684df56c3e01bc7, 112, -70, {'+', '3', '3', 0}},
-    {0xf1c90080baf72cb1, 0x5324c68b12dd6338, 0x9a130b963a6c115d, 116, -74, {'+', '3', '4', 0}},
-    {0xc16d9a0095928a27, 0x75b7053c0f178294, 0xc097ce7bc90715b4, 119, -77, {'+', '3', '5', 0}},
-    {0x9abe14cd44753b52, 0xc4926a9672793543, 0xf0bdc21abb48db21, 122, -80, {'+', '3', '6', 0}},
-    {0xf79687aed3eec551, 0x3a83ddbd83f52205, 0x96769950b50d88f5, 126, -84, {'+', '3', '7', 0}},
-    {0xc612062576589dda, 0x95364afe032a819d, 0xbc143fa4e250eb32, 129, -87, {'+', '3', '8', 0}},
-    {0x9e74d1b791e07e48, 0x775ea264cf55347e, 0xeb194f8e1ae525fe, 132, -90, {'+', '3', '9', 0}},
-    {0xfd87b5f28300ca0d, 0x8bca9d6e188853fc, 0x92efd1b8d0cf37bf, 136, -94, {'+', '4', '0', 0}},
-    {0xcad2f7f5359a3b3e, 0x096ee45813a04330, 0xb7abc627050305ae, 139, -97, {'+', '4', '1', 0}},
-    {0xa2425ff75e14fc31, 0xa1258379a94d028d, 0xe596b7b0c643c71a, 142, -100, {'+', '4', '2', 0}},
-    {0x81ceb32c4b43fcf4, 0x80eacf948770ced7, 0x8f7e32ce7bea5c70, 146, -103, {'+', '4', '3', 0}},
-    {0xcfb11ead453994ba, 0x67de18eda5814af2, 0xb35dbf821ae4f38c, 149, -107, {'+', '4', '4', 0}},
-    {0xa6274bbdd0fadd61, 0xecb1ad8aeacdd58e, 0xe0352f62a19e306f, 152, -110, {'+', '4', '5', 0}},
-    {0x84ec3c97da624ab4, 0xbd5af13bef0b113f, 0x8c213d9da502de46, 156, -113, {'+', '4', '6', 0}},
-    {0xd4ad2dbfc3d07787, 0x955e4ec64b44e864, 0xaf298d050e4395d7, 159, -117, {'+', '4', '7', 0}},
-    {0xaa242499697392d2, 0xdde50bd1d5d0b9ea, 0xdaf3f04651d47b4d, 162, -120, {'+', '4', '8', 0}},
-    {0x881cea14545c7575, 0x7e50d64177da2e55, 0x88d8762bf324cd10, 166, -123, {'+', '4', '9', 0}},
-    {0xd9c7dced53c72255, 0x96e7bd358c904a21, 0xab0e93b6efee0054, 169, -127, {'+', '5', '0', 0}},
-    {0xae397d8aa96c1b77, 0xabec975e0a0d081b, 0xd5d238a4abe98069, 172, -130, {'+', '5', '1', 0}},
-    {0x8b61313bbabce2c6, 0x2323ac4b3b3da015, 0x85a36366eb71f042, 176, -133, {'+', '5', '2', 0}},
-    {0xdf01e85f912e37a3, 0x6b6c46dec52f6688, 0xa70c3c40a64e6c52, 179, -137, {'+', '5', '3', 0}},
-    {0xb267ed1940f1c61c, 0x55f038b237591ed3, 0xd0cf4b50cfe20766, 182, -140, {'+', '5', '4', 0}},
-    {0x8eb98a7a9a5b04e3, 0x77f3608e92adb243, 0x82818f1281ed44a0, 186, -143, {'+', '5', '5', 0}},
-    {0xe45c10c42a2b3b05, 0x8cb89a7db77c506b, 0xa321f2d7226895c8, 189, -147, {'+', '5', '6', 0}},
-    {0xb6b00d69bb55c8d1, 0x3d607b97c5fd0d22, 0xcbea6f8ceb02bb3a, 192, -150, {'+', '5', '7', 0}},
-    {0x9226712162ab070d, 0xcab3961304ca70e8, 0xfee50b7025c36a09, 195, -153, {'+', '5', '8', 0}},
-    {0xe9d71b689dde71af, 0xaab8f01e6e10b4a7, 0x9f4f2726179a2246, 199, -157, {'+', '5', '9', 0}},
-    {0xbb127c53b17ec159, 0x5560c018580d5d52, 0xc722f0ef9d80aad7, 202, -160, {'+', '6', '0', 0}},
-    {0x95a8637627989aad, 0xdde7001379a44aa8, 0xf8ebad2b84e0d58c, 205, -163, {'+', '6', '1', 0}},
-    {0xef73d256a5c0f77c, 0x963e66858f6d4440, 0x9b934c3b330c8578, 209, -167, {'+', '6', '2', 0}},
-    {0xbf8fdb78849a5f96, 0xde98520472bdd033, 0xc2781f49ffcfa6d6, 212, -170, {'+', '6', '3', 0}},
-    {0x993fe2c6d07b7fab, 0xe546a8038efe4029, 0xf316271c7fc3908b, 215, -173, {'+', '6', '4', 0}},
-    {0xf53304714d9265df, 0xd53dd99f4b3066a8, 0x97edd871cfda3a57, 219, -177, {'+', '6', '5', 0}},
-    {0xc428d05aa4751e4c, 0xaa97e14c3c26b887, 0xbde94e8e43d0c8ed, 222, -180, {'+', '6', '6', 0}},
-    {0x9ced737bb6c4183d, 0x55464dd69685606c, 0xed63a231d4c4fb28, 225, -183, {'+', '6', '7', 0}},
-    {0xfb158592be068d2e, 0xeed6e2f0f0d56713, 0x945e455f24fb1cf9, 229, -187, {'+', '6', '8', 0}},
-    {0xc8de047564d20a8b, 0xf245825a5a445275, 0xb975d6b6ee39e437, 232, -190, {'+', '6', '9', 0}},
-    {0xa0b19d2ab70e6ed6, 0x5b6aceaeae9d0ec4, 0xe7d34c64a9c85d45, 235, -193, {'+', '7', '0', 0}},
-    {0x808e17555f3ebf11, 0xe2bbd88bbee40bd0, 0x90e40fbeea1d3a4b, 239, -196, {'+', '7', '1', 0}},
-    {0xcdb02555653131b6, 0x3792f412cb06794d, 0xb51d13aea4a488de, 242, -200, {'+', '7', '2', 0}},
-    {0xa48ceaaab75a8e2b, 0x5fa8c3423c052dd7, 0xe264589a4dcdab15, 245, -203, {'+', '7', '3', 0}},
-    {0x83a3eeeef9153e89, 0x1953cf68300424ac, 0x8d7eb76070a08aed, 249, -206, {'+', '7', '4', 0}},
-    {0xd29fe4b18e88640e, 0x8eec7f0d19a03aad, 0xb0de65388cc8ada9, 252, -210, {'+', '7', '5', 0}},
-    {0xa87fea27a539e9a5, 0x3f2398d747b36224, 0xdd15fe86affad913, 255, -213, {'+', '7', '6', 0}},
-    {0x86ccbb52ea94baea, 0x98e947129fc2b4ea, 0x8a2dbf142dfcc7ac, 259, -216, {'+', '7', '7', 0}},
-    {0xd7adf884aa879177, 0x5b0ed81dcc6abb10, 0xacb92ed9397bf997, 262, -220, {'+', '7', '8', 0}},
-    {0xac8b2d36eed2dac5, 0xe272467e3d222f40, 0xd7e77a8f87daf7fc, 265, -223, {'+', '7', '9', 0}},
-    {0x8a08f0f8bf0f156b, 0x1b8e9ecb641b5900, 0x86f0ac99b4e8dafe, 269, -226, {'+', '8', '0', 0}},
-    {0xdcdb1b2798182244, 0xf8e431456cf88e66, 0xa8acd7c0222311bd, 272, -230, {'+', '8', '1', 0}},
-    {0xb0af48ec79ace837, 0x2d835a9df0c6d852, 0xd2d80db02aabd62c, 275, -233, {'+', '8', '2', 0}},
-    {0x8d590723948a535f, 0x579c487e5a38ad0e, 0x83c7088e1aab65dc, 279, -236, {'+', '8', '3', 0}},
-    {0xe2280b6c20dd5232, 0x25c6da63c38de1b0, 0xa4b8cab1a1563f53, 282, -240, {'+', '8', '4', 0}},
-    {0xb4ecd5f01a4aa828, 0x1e38aeb6360b1af3, 0xcde6fd5e09abcf27, 285, -243, {'+', '8', '5', 0}},
-    {0x90bd77f3483bb9b9, 0xb1c6f22b5e6f48c3, 0x80b05e5ac60b6179, 289, -246, {'+', '8', '6', 0}},
-    {0xe7958cb87392c2c2, 0xb60b1d1230b20e04, 0xa0dc75f1778e39d7, 292, -250, {'+', '8', '7', 0}},
-    {0xb94470938fa89bce, 0xf808e40e8d5b3e6a, 0xc913936dd571c84d, 295, -253, {'+', '8', '8', 0}},
-    {0x9436c0760c86e30b, 0xf9a0b6720aaf6521, 0xfb5878494ace3a60, 298, -256, {'+', '8', '9', 0}},
-    {0xed246723473e3813, 0x290123e9aab23b69, 0x9d174b2dcec0e47c, 302, -260, {'+', '9', '0', 0}},
-    {0xbdb6b8e905cb600f, 0x5400e987bbc1c921, 0xc45d1df942711d9b, 305, -263, {'+', '9', '1', 0}},
-    {0x97c560ba6b0919a5, 0xdccd879fc967d41a, 0xf5746577930d6501, 308, -266, {'+', '9', '2', 0}},
-    {0xf2d56790ab41c2a2, 0xfae27299423fb9c3, 0x9968bf6abbe85f21, 312, -270, {'+', '9', '3', 0}},
-    {0xc24452da229b021b, 0xfbe85badce996169, 0xbfc2ef456ae276e9, 315, -273, {'+', '9', '4', 0}},
-    {0x9b69dbe1b548ce7c, 0xc986afbe3ee11aba, 0xefb3ab16c59b14a3, 318, -276, {'+', '9', '5', 0}},
-    {0xf8a95fcf88747d94, 0x75a44c6397ce912a, 0x95d04aee3b80ece6, 322, -280, {'+', '9', '6', 0}},
-    {0xc6ede63fa05d3143, 0x91503d1c79720dbb, 0xbb445da9ca612820, 325, -283, {'+', '9', '7', 0}},
-    {0x9f24b832e6b0f436, 0x0dd9ca7d2df4d7c9, 0xea1575143cf97227, 328, -286, {'+', '9', '8', 0}},
-    {0xfea126b7d78186bc, 0xe2f610c84987bfa8, 0x924d692ca61be759, 332, -290, {'+', '9', '9', 0}},
-    {0xcbb41ef979346bca, 0x4f2b40a03ad2ffba, 0xb6e0c377cfa2e12f, 335, -293, {'+', '1', '0', '0'}},
-    {0xa2f67f2dfa90563b, 0x728900802f0f32fb, 0xe498f455c38b997b, 338, -296, {'+', '1', '0', '1'}},
-    {0x825ecc24c873782f, 0x8ed400668c0c28c9, 0x8edf98b59a373fed, 342, -299, {'+', '1', '0', '2'}},
-    {0xd097ad07a71f26b2, 0x7e2000a41346a7a8, 0xb2977ee300c50fe8, 345, -303, {'+', '1', '0', '3'}},
-    {0xa6dfbd9fb8e5b88e, 0xcb4ccd500f6bb953, 0xdf3d5e9bc0f653e2, 348, -306, {'+', '1', '0', '4'}},
-    {0x857fcae62d8493a5, 0x6f70a4400c562ddc, 0x8b865b215899f46d, 352, -309, {'+', '1', '0', '5'}},
-    {0xd59944a37c0752a2, 0x4be76d3346f04960, 0xae67f1e9aec07188, 355, -313, {'+', '1', '0', '6'}},
-    {0xaae103b5fcd2a881, 0xd652bdc29f26a11a, 0xda01ee641a708dea, 358, -316, {'+', '1', '0', '7'}},
-    {0x88b402f7fd75539b, 0x11dbcb0218ebb414, 0x884134fe908658b3, 362, -319, {'+', '1', '0', '8'}},
-    {0xdab99e59958885c4, 0xe95fab368e45eced, 0xaa51823e34a7eedf, 365, -323, {'+', '1', '0', '9'}},
-    {0xaefae51477a06b03, 0xede622920b6b23f1, 0xd4e5e2cdc1d1ea97, 368, -326, {'+', '1', '1', '0'}},
-    {0x8bfbea76c619ef36, 0x57eb4edb3c55b65b, 0x850fadc09923329f, 372, -329, {'+', '1', '1', '1'}},
-    {0xdff9772470297ebd, 0x59787e2b93bc56f7, 0xa6539930bf6bff46, 375, -333, {'+', '1', '1', '2'}},
-    {0xb32df8e9f3546564, 0x47939822dc96abf9, 0xcfe87f7cef46ff17, 378, -336, {'+', '1', '1', '3'}},
-    {0x8f57fa54c2a9eab6, 0x9fa946824a12232e, 0x81f14fae158c5f6f, 382, -339, {'+', '1', '1', '4'}},
-    {0xe55990879ddcaabd, 0xcc420a6a101d0516, 0xa26da3999aef774a, 385, -343, {'+', '1', '1', '5'}},
-    {0xb77ada0617e3bbcb, 0x09ce6ebb40173745, 0xcb090c8001ab551d, 388, -346, {'+', '1', '1', '6'}},
-    {0x92c8ae6b464fc96f, 0x3b0b8bc90012929d, 0xfdcb4fa002162a64, 391, -349, {'+', '1', '1', '7'}},
-    {0xeadab0aba3b2dbe5, 0x2b45ac74ccea842f, 0x9e9f11c4014dda7f, 395, -353, {'+', '1', '1', '8'}},
-    {0xbbe226efb628afea, 0x890489f70a55368c, 0xc646d63501a1511e, 398, -356, {'+', '1', '1', '9'}},
-    {0x964e858c91ba2655, 0x3a6a07f8d510f870, 0xf7d88bc24209a566, 401, -359, {'+', '1', '2', '0'}},
-    {0xf07da27a82c37088, 0x5d767327bb4e5a4d, 0x9ae7575969460760, 405, -363, {'+', '1', '2', '1'}},
-    {0xc06481fb9bcf8d39, 0xe45ec2862f71e1d7, 0xc1a12d2fc3978938, 408, -366, {'+', '1', '2', '2'}},
-    {0x99ea0196163fa42e, 0x504bced1bf8e4e46, 0xf209787bb47d6b85, 411, -369, {'+', '1', '2', '3'}},
-    {0xf64335bcf065d37d, 0x4d4617b5ff4a16d6, 0x9745eb4d50ce6333, 415, -373, {'+', '1', '2', '4'}},
-    {0xc5029163f384a931, 0x0a9e795e65d4df11, 0xbd176620a501fc00, 418, -376, {'+', '1', '2', '5'}},
-    {0x9d9ba7832936edc0, 0xd54b944b84aa4c0e, 0xec5d3fa8ce427b00, 421, -379, {'+', '1', '2', '6'}},
-    {0xfc2c3f3841f17c67, 0xbbac2078d443ace3, 0x93ba47c980e98ce0, 425, -383, {'+', '1', '2', '7'}},
-    {0xc9bcff6034c13052, 0xfc89b393dd02f0b6, 0xb8a8d9bbe123f018, 428, -386, {'+', '1', '2', '8'}},
-    {0xa163ff802a3426a8, 0xca07c2dcb0cf26f8, 0xe6d3102ad96cec1e, 431, -389, {'+', '1', '2', '9'}},
-    {0x811ccc668829b887, 0x0806357d5a3f5260, 0x9043ea1ac7e41393, 435, -392, {'+', '1', '3', '0'}},
-    {0xce947a3da6a9273e, 0x733d226229feea33, 0xb454e4a179dd1878, 438, -396, {'+', '1', '3', '1'}},
-    {0xa54394fe1eedb8fe, 0xc2974eb4ee658829, 0xe16a1dc9d8545e95, 441, -399, {'+', '1', '3', '2'}},
-    {0x843610cb4bf160cb, 0xcedf722a585139ba, 0x8ce2529e2734bb1e, 445, -402, {'+', '1', '3', '3'}},
-    {0xd389b47879823479, 0x4aff1d108d4ec2c3, 0xb01ae745b101e9e5, 448, -406, {'+', '1', '3', '4'}},
-    {0xa93af6c6c79b5d2d, 0xd598e40d3dd89bcf, 0xdc21a1171d42645e, 451, -409, {'+', '1', '3', '5'}},
-    {0x87625f056c7c4a8b, 0x11471cd764ad4973, 0x899504ae72497ebb, 455, -412, {'+', '1', '3', '6'}},
-    {0xd89d64d57a607744, 0xe871c7bf077ba8b8, 0xabfa45da0edbde6a, 458, -416, {'+', '1', '3', '7'}},
-    {0xad4ab7112eb3929d, 0x86c16c98d2c953c6, 0xd6f8d7509292d604, 461, -419, {'+', '1', '3', '8'}},
-    {0x8aa22c0dbef60ee4, 0x6bcdf07a423aa96b, 0x865b86925b9bc5c3, 465, -422, {'+', '1', '3', '9'}},
-    {0xddd0467c64bce4a0, 0xac7cb3f6d05ddbdf, 0xa7f26836f282b733, 468, -426, {'+', '1', '4', '0'}},
-    {0xb1736b96b6fd83b3, 0xbd308ff8a6b17cb2, 0xd1ef0244af236500, 471, -429, {'+', '1', '4', '1'}},
-    {0x8df5efabc5979c8f, 0xca8d3ffa1ef463c2, 0x8335616aed761f20, 475, -432, {'+', '1', '4', '2'}},
-    {0xe3231912d5bf60e6, 0x10e1fff697ed6c69, 0xa402b9c5a8d3a6e8, 478, -436, {'+', '1', '4', '3'}},
-    {0xb5b5ada8aaff80b8, 0x0d819992132456bb, 0xcd036837130890a2, 481, -439, {'+', '1', '4', '4'}},
-    {0x915e2486ef32cd60, 0x0ace1474dc1d122f, 0x802221226be55a65, 485, -442, {'+', '1', '4', '5'}},
-    {0xe896a0d7e51e1566, 0x77b020baf9c81d18, 0xa02aa96b06deb0fe, 488, -446, {'+', '1', '4', '6'}},
-    {0xba121a4650e4ddeb, 0x92f34d62616ce413, 0xc83553c5c8965d3e, 491, -449, {'+', '1', '4', '7'}},
-    {0x94db483840b717ef, 0xa8c2a44eb4571cdc, 0xfa42a8b73abbf48d, 494, -452, {'+', '1', '4', '8'}},
-    {0xee2ba6c0678b597f, 0x746aa07ded582e2d, 0x9c69a97284b578d8, 498, -456, {'+', '1', '4', '9'}},
-    {0xbe89523386091465, 0xf6bbb397f1135824, 0xc38413cf25e2d70e, 501, -459, {'+', '1', '5', '0'}},
-    {0x986ddb5c6b3a76b7, 0xf89629465a75e01d, 0xf46518c2ef5b8cd2, 504, -462, {'+', '1', '5', '1'}},
-    {0xf3e2f893dec3f126, 0x5a89dba3c3efccfb, 0x98bf2f79d5993803, 508, -466, {'+', '1', '5', '2'}},
-    {0xc31bfa0fe5698db8, 0x486e494fcff30a62, 0xbeeefb584aff8604, 511, -469, {'+', '1', '5', '3'}},
-    {0x9c1661a651213e2d, 0x06bea10ca65c084f, 0xeeaaba2e5dbf6785, 514, -472, {'+', '1', '5', '4'}},
-    {0xf9bd690a1b68637b, 0x3dfdce7aa3c673b1, 0x952ab45cfa97a0b3, 518, -476, {'+', '1', '5', '5'}},
-    {0xc7caba6e7c5382c8, 0xfe64a52ee96b8fc1, 0xba756174393d88e0, 521, -479, {'+', '1', '5', '6'}},
-    {0x9fd561f1fd0f9bd3, 0xfeb6ea8bedefa634, 0xe912b9d1478ceb18, 524, -482, {'+', '1', '5', '7'}},
-    {0xffbbcfe994e5c61f, 0xfdf17746497f7053, 0x91abb422ccb812ef, 528, -486, {'+', '1', '5', '8'}},
-    {0xcc963fee10b7d1b3, 0x318df905079926a9, 0xb616a12b7fe617ab, 531, -489, {'+', '1', '5', '9'}},
-    {0xa3ab66580d5fdaf5, 0xc13e60d0d2e0ebba, 0xe39c49765fdf9d95, 534, -492, {'+', '1', '6', '0'}},
-    {0x82ef85133de648c4, 0x9a984d73dbe722fb, 0x8e41ade9fbebc27e, 538, -495, {'+', '1', '6', '1'}},
-    {0xd17f3b51fca3a7a0, 0xf75a15862ca504c5, 0xb1d219647ae6b31d, 541, -499, {'+', '1', '6', '2'}},
-    {0xa798fc4196e952e7, 0x2c48113823b73704, 0xde469fbd99a05fe4, 544, -502, {'+', '1', '6', '3'}},
-    {0x8613fd0145877585, 0xbd06742ce95f5f37, 0x8aec23d680043bef, 548, -505, {'+', '1', '6', '4'}},
-    {0xd686619ba27255a2, 0xc80a537b0efefebe, 0xada72ccc20054aea, 551, -509, {'+', '1', '6', '5'}},
-    {0xab9eb47c81f5114f, 0x066ea92f3f326565, 0xd910f7ff28069da5, 554, -512, {'+', '1', '6', '6'}},
-    {0x894bc396ce5da772, 0x6b8bba8c328eb784, 0x87aa9aff79042287, 558, -515, {'+', '1', '6', '7'}},
-    {0xdbac6c247d62a583, 0xdf45f746b74abf39, 0xa99541bf57452b29, 561, -519, {'+', '1', '6', '8'}},
-    {0xafbd2350644eeacf, 0xe5d1929ef90898fb, 0xd3fa922f2d1675f3, 564, -522, {'+', '1', '6', '9'}},
-    {0x8c974f7383725573, 0x1e414218c73a13fc, 0x847c9b5d7c2e09b8, 568, -525, {'+', '1', '7', '0'}},
-    {0xe0f218b8d25088b8, 0x306869c13ec3532c, 0xa59bc234db398c26, 571, -529, {'+', '1', '7', '1'}},
-    {0xb3f4e093db73a093, 0x59ed216765690f57, 0xcf02b2c21207ef2f, 574, -532, {'+', '1', '7', '2'}},
-    {0x8ff71a0fe2c2e6dc, 0x47f0e785eaba72ac, 0x8161afb94b44f57e, 578, -535, {'+', '1', '7', '3'}},
-    {0xe65829b3046b0afa, 0x0cb4a5a3112a5113, 0xa1ba1ba79e1632dd, 581, -539, {'+', '1', '7', '4'}},
-    {0xb84687c269ef3bfb, 0x3d5d514f40eea742, 0xca28a291859bbf94, 584, -542, {'+', '1', '7', '5'}},
-    {0x936b9fcebb25c995, 0xcab10dd900beec35, 0xfcb2cb35e702af79, 587, -545, {'+', '1', '7', '6'}},
-    {0xebdf661791d60f56, 0x111b495b3464ad21, 0x9defbf01b061adac, 591, -549, {'+', '1', '7', '7'}},
-    {0xbcb2b812db11a5de, 0x7415d448f6b6f0e8, 0xc56baec21c7a1917, 594, -552, {'+', '1', '7', '8'}},
-    {0x96f5600f15a7b7e5, 0x29ab103a5ef8c0b9, 0xf6c69a72a3989f5c, 597, -555, {'+', '1', '7', '9'}},
-    {0xf18899b1bc3f8ca1, 0xdc44e6c3cb279ac2, 0x9a3c2087a63f639a, 601, -559, {'+', '1', '8', '0'}},
-    {0xc13a148e3032d6e7, 0xe36a52363c1faf02, 0xc0cb28a98fcf3c80, 604, -562, {'+', '1', '8', '1'}},
-    {0x9a94dd3e8cf578b9, 0x82bb74f8301958ce, 0xf0fdf2d3f3c30ba0, 607, -565, {'+', '1', '8', '2'}},
-    {0xf7549530e188c128, 0xd12bee59e68ef47d, 0x969eb7c47859e744, 611, -569, {'+', '1', '8', '3'}},
-    {0xc5dd44271ad3cdba, 0x40eff1e1853f29fe, 0xbc4665b596706115, 614, -572, {'+', '1', '8', '4'}},
-    {0x9e4a9cec15763e2e, 0x9a598e4e043287fe, 0xeb57ff22fc0c795a, 617, -575, {'+', '1', '8', '5'}},
-    {0xfd442e4688bd304a, 0x908f4a166d1da663, 0x9316ff75dd87cbd9, 621, -579, {'+', '1', '8', '6'}},
-    {0xca9cf1d206fdc03b, 0xa6d90811f0e4851c, 0xb7dcbf5354e9becf, 624, -582, {'+', '1', '8', '7'}},
-    {0xa21727db38cb002f, 0xb8ada00e5a506a7d, 0xe5d3ef282a242e82, 627, -585, {'+', '1', '8', '8'}},
-    {0x81ac1fe293d599bf, 0xc6f14cd848405531, 0x8fa475791a569d11, 631, -588, {'+', '1', '8', '9'}},
-    {0xcf79cc9db955c2cc, 0x7182148d4066eeb4, 0xb38d92d760ec4456, 634, -592, {'+', '1', '9', '0'}},
-    {0xa5fb0a17c777cf09, 0xf468107100525890, 0xe070f78d3927556b, 637, -595, {'+', '1', '9', '1'}},
-    {0x84c8d4dfd2c63f3b, 0x29ecd9f40041e073, 0x8c469ab843b89563, 641, -598, {'+', '1', '9', '2'}},
-    {0xd47487cc8470652b, 0x7647c3200069671f, 0xaf58416654a6babc, 644, -602, {'+', '1', '9', '3'}},
-    {0xa9f6d30a038d1dbc, 0x5e9fcf4ccd211f4c, 0xdb2e51bfe9d0696b, 647, -605, {'+', '1', '9', '4'}},
-    {0x87f8a8d4cfa417c9, 0xe54ca5d70a80e5d6, 0x88fcf317f22241e3, 651, -608, {'+', '1', '9', '5'}},
-    {0xd98ddaee19068c76, 0x3badd624dd9b0957, 0xab3c2fddeeaad25b, 654, -612, {'+', '1', '9', '6'}},
-    {0xae0b158b4738705e, 0x9624ab50b148d446, 0xd60b3bd56a5586f2, 657, -615, {'+', '1', '9', '7'}},
-    {0x8b3c113c38f9f37e, 0xde83bc408dd3dd05, 0x85c7056562757457, 661, -618, {'+', '1', '9', '8'}},
-    {0xdec681f9f4c31f31, 0x6405fa00e2ec94d4, 0xa738c6bebb12d16d, 664, -622, {'+', '1', '9', '9'}},
-    {0xb23867fb2a35b28d, 0xe99e619a4f23aa43, 0xd106f86e69d785c8, 667, -625, {'+', '2', '0', '0'}},
-    {0x8e938662882af53e, 0x547eb47b7282ee9c, 0x82a45b450226b39d, 671, -628, {'+', '2', '0', '1'}},
-    {0xe41f3d6a7377eeca, 0x20caba5f1d9e4a94, 0xa34d721642b06085, 674, -632, {'+', '2', '0', '2'}},
-    {0xb67f6455292cbf08, 0x1a3bc84c17b1d543, 0xcc20ce9bd35c78a6, 677, -635, {'+', '2', '0', '3'}},
-    {0x91ff83775423cc06, 0x7b6306a34627ddcf, 0xff290242c83396cf, 680, -638, {'+', '2', '0', '4'}},
-    {0xe998d258869facd7, 0x2bd1a438703fc94b, 0x9f79a169bd203e42, 684, -642, {'+', '2', '0', '5'}},
-    {0xbae0a846d2195712, 0x8974836059cca109, 0xc75809c42c684dd2, 687, -645, {'+', '2', '0', '6'}},
-    {0x9580869f0e7aac0e, 0xd45d35e6ae3d4da1, 0xf92e0c3537826146, 690, -648, {'+', '2', '0', '7'}},
-    {0xef340a98172aace4, 0x86fb897116c87c35, 0x9bbcc7a142b17ccc, 694, -652, {'+', '2', '0', '8'}},
-    {0xbf5cd54678eef0b6, 0xd262d45a78a0635d, 0xc2abf989935ddbff, 697, -655, {'+', '2', '0', '9'}},
-    {0x991711052d8bf3c5, 0x751bdd152d4d1c4b, 0xf356f7ebf83552ff, 700, -658, {'+', '2', '1', '0'}},
-    {0xf4f1b4d515acb93b, 0xee92fb5515482d44, 0x98165af37b2153df, 704, -662, {'+', '2', '1', '1'}},
-    {0xc3f490aa77bd60fc, 0xbedbfc4411068a9d, 0xbe1bf1b059e9a8d7, 707, -665, {'+', '2', '1', '2'}},
-    {0x9cc3a6eec6311a63, 0xcbe3303674053bb1, 0xeda2ee1c7064130d, 710, -668, {'+', '2', '1', '3'}},
-    {0xfad2a4b13d1b5d6c, 0x796b805720085f81, 0x9485d4d1c63e8be8, 714, -672, {'+', '2', '1', '4'}},
-    {0xc8a883c0fdaf7df0, 0x6122cd128006b2ce, 0xb9a74a0637ce2ee2, 717, -675, {'+', '2', '1', '5'}},
-    {0xa086cfcd97bf97f3, 0x80e8a40eccd228a5, 0xe8111c87c5c1ba9a, 720, -678, {'+', '2', '1', '6'}},
-    {0x806bd9714632dff6, 0x00ba1cd8a3db53b7, 0x910ab1d4db9914a1, 724, -681, {'+', '2', '1', '7'}},
-    {0xcd795be870516656, 0x67902e276c921f8b, 0xb54d5e4a127f59c9, 727, -685, {'+', '2', '1', '8'}},
-    {0xa46116538d0deb78, 0x52d9be85f074e609, 0xe2a0b5dc971f303b, 730, -688, {'+', '2', '1', '9'}},
-    {0x8380dea93da4bc60, 0x4247cb9e59f71e6d, 0x8da471a9de737e25, 734, -691, {'+', '2', '2', '0'}},
-    {0xd267caa862a12d66, 0xd072df63c324fd7c, 0xb10d8e1456105dae, 737, -695, {'+', '2', '2', '1'}},
-    {0xa8530886b54dbdeb, 0xd9f57f830283fdfd, 0xdd50f1996b947519, 740, -698, {'+', '2', '2', '2'}},
-    {0x86a8d39ef77164bc, 0xae5dff9c02033197, 0x8a5296ffe33cc930, 744, -701, {'+', '2', '2', '3'}},
-    {0xd77485cb25823ac7, 0x7d633293366b828b, 0xace73cbfdc0bfb7c, 747, -705, {'+', '2', '2', '4'}},
-    {0xac5d37d5b79b6239, 0x311c2875c522ced6, 0xd8210befd30efa5b, 750, -708, {'+', '2', '2', '5'}},
-    {0x89e42caaf9491b60, 0xf41686c49db57245, 0x8714a775e3e95c79, 754, -711, {'+', '2', '2', '6'}},
-    {0xdca04777f541c567, 0xecf0d7a0fc5583a1, 0xa8d9d1535ce3b397, 757, -715, {'+', '2', '2', '7'}},
-    {0xb080392cc4349dec, 0xbd8d794d96aacfb4, 0xd31045a8341ca07d, 760, -718, {'+', '2', '2', '8'}},
-    {0x8d3360f09cf6e4bd, 0x64712dd7abbbd95d, 0x83ea2b892091e44e, 764, -721, {'+', '2', '2', '9'}},
-    {0xe1ebce4dc7f16dfb, 0xd3e8495912c62894, 0xa4e4b66b68b65d61, 767, -725, {'+', '2', '3', '0'}},
-    {0xb4bca50b065abe63, 0x0fed077a756b53aa, 0xce1de40642e3f4ba, 770, -728, {'+', '2', '3', '1'}},
-    {0x9096ea6f3848984f, 0x3ff0d2c85def7622, 0x80d2ae83e9ce78f4, 774, -731, {'+', '2', '3', '2'}},
-    {0xe757dd7ec07426e5, 0x331aeada2fe589cf, 0xa1075a24e4421731, 777, -735, {'+', '2', '3', '3'}},
-    {0xb913179899f68584, 0x28e2557b59846e3f, 0xc94930ae1d529cfd, 780, -738, {'+', '2', '3', '4'}},
-    {0x940f4613ae5ed136, 0x871b7795e136be99, 0xfb9b7cd9a4a7443d, 783, -741, {'+', '2', '3', '5'}},
-    {0xece53cec4a314ebd, 0xa4f8bf5635246428, 0x9d412e0806e88aa6, 787, -745, {'+', '2', '3', '6'}},
-    {0xbd8430bd08277231, 0x50c6ff782a838353, 0xc491798a08a2ad4f, 790, -748, {'+', '2', '3', '7'}},
-    {0x979cf3ca6cec5b5a, 0xa705992ceecf9c43, 0xf5b5d7ec8acb58a3, 793, -751, {'+', '2', '3', '8'}},
-    {0xf294b943e17a2bc4, 0x3e6f5b7b17b2939e, 0x9991a6f3d6bf1766, 797, -755, {'+', '2', '3', '9'}},
-    {0xc21094364dfb5636, 0x985915fc12f542e5, 0xbff610b0cc6edd40, 800, -758, {'+', '2', '4', '0'}},
-    {0x9b407691d7fc44f8, 0x79e0de63425dcf1d, 0xeff394dcff8a948f, 803, -761, {'+', '2', '4', '1'}},
-    {0xf867241c8cc6d4c0, 0xc30163d203c94b62, 0x95f83d0a1fb69cda, 807, -765, {'+', '2', '4', '2'}},
-    {0xc6b8e9b0709f109a, 0x359ab6419ca1091b, 0xbb764c4ca7a44410, 810, -768, {'+', '2', '4', '3'}},
-    {0x9efa548d26e5a6e1, 0xc47bc5014a1a6db0, 0xea53df5fd18d5514, 813, -771, {'+', '2', '4', '4'}},
-    {0xfe5d54150b090b02, 0xd3f93b35435d7c4c, 0x92746b9be2f8552d, 817, -775, {'+', '2', '4', '5'}},
-    {0xcb7ddcdda26da268, 0xa9942f5dcf7dfd0a, 0xb7118682dbb66a78, 820, -778, {'+', '2', '4', '6'}},
-    {0xa2cb1717b52481ed, 0x54768c4b0c64ca6e, 0xe4d5e82392a40516, 823, -781, {'+', '2', '4', '7'}},
-    {0x823c12795db6ce57, 0x76c53d08d6b70858, 0x8f05b1163ba6832e, 827, -784, {'+', '2', '4', '8'}},
-    {0xd0601d8efc57b08b, 0xf13b94daf124da27, 0xb2c71d5bca9023f9, 830, -788, {'+', '2', '4', '9'}},
-    {0xa6b34ad8c9dfc06f, 0xf42faa48c0ea481f, 0xdf78e4b2bd342cf7, 833, -791, {'+', '2', '5', '0'}},
-    {0x855c3be0a17fcd26, 0x5cf2eea09a55067f, 0x8bab8eefb6409c1b, 837, -794, {'+', '2', '5', '1'}},
-    {0xd5605fcdcf32e1d6, 0xfb1e4a9a90880a65, 0xae9672aba3d0c321, 840, -798, {'+', '2', '5', '2'}},
-    {0xaab37fd7d8f58178, 0xc8e5087ba6d33b84, 0xda3c0f568cc4f3e9, 843, -801, {'+', '2', '5', '3'}},
-    {0x888f99797a5e012d, 0x6d8406c952429603, 0x8865899617fb1872, 847, -804, {'+', '2', '5', '4'}},
-    {0xda7f5bf590966848, 0xaf39a475506a899f, 0xaa7eebfb9df9de8e, 850, -808, {'+', '2', '5', '5'}},
-    {0xaecc49914078536d, 0x58fae9f773886e19, 0xd51ea6fa85785632, 853, -811, {'+', '2', '5', '6'}},
-    {0x8bd6a141006042bd, 0xe0c8bb2c5c6d24e0, 0x8533285c936b35df, 857, -814, {'+', '2', '5', '7'}},
-    {0xdfbdcece67006ac9, 0x67a791e093e1d49a, 0xa67ff273b8460357, 860, -818, {'+', '2', '5', '8'}},
-    {0xb2fe3f0b8599ef07, 0x861fa7e6dcb4aa15, 0xd01fef10a657842d, 863, -821, {'+', '2', '5', '9'}},
-    {0x8f31cc0937ae58d2, 0xd1b2ecb8b0908811, 0x8213f56a67f6b29c, 867, -824, {'+', '2', '6', '0'}},
-    {0xe51c79a85916f484, 0x82b7e12780e7401b, 0xa298f2c501f45f43, 870, -828, {'+', '2', '6', '1'}},
-    {0xb749faed14125d36, 0xcef980ec671f667c, 0xcb3f2f7642717714, 873, -831, {'+', '2', '6', '2'}},
-    {0x92a1958a7675175f, 0x0bfacd89ec191eca, 0xfe0efb53d30dd4d8, 876, -834, {'+', '2', '6', '3'}},
-    {0xea9c227723ee8bcb, 0x465e15a979c1cadc, 0x9ec95d1463e8a507, 880, -838, {'+', '2', '6', '4'}},
-    {0xbbb01b9283253ca2, 0x9eb1aaedfb016f16, 0xc67bb4597ce2ce49, 883, -841, {'+', '2', '6', '5'}},
-    {0x96267c7535b763b5, 0x4bc1558b2f3458df, 0xf81aa16fdc1b81db, 886, -844, {'+', '2', '6', '6'}},
-    {0xf03d93eebc589f88, 0x793555ab7eba27cb, 0x9b10a4e5e9913129, 890, -848, {'+', '2', '6', '7'}},
-    {0xc0314325637a1939, 0xfa911155fefb5309, 0xc1d4ce1f63f57d73, 893, -851, {'+', '2', '6', '8'}},
-    {0x99c102844f94e0fb, 0x2eda7444cbfc426d, 0xf24a01a73cf2dcd0, 896, -854, {'+', '2', '6', '9'}},
-    {0xf6019da07f549b2b, 0x7e2a53a146606a48, 0x976e41088617ca02, 900, -858, {'+', '2', '7', '0'}},
-    {0xc4ce17b399107c22, 0xcb550fb4384d21d4, 0xbd49d14aa79dbc83, 903, -861, {'+', '2', '7', '1'}},
-    {0x9d71ac8fada6c9b5, 0x6f773fc3603db4a9, 0xec9c459d51852ba3, 906, -864, {'+', '2', '7', '2'}},
-    {0xfbe9141915d7a922, 0x4bf1ff9f0062baa8, 0x93e1ab8252f33b46, 910, -868, {'+', '2', '7', '3'}},
-    {0xc987434744ac874e, 0xa327ffb266b56220, 0xb8da1662e7b00a18, 913, -871, {'+', '2', '7', '4'}},
-    {0xa139029f6a239f72, 0x1c1fffc1ebc44e80, 0xe7109bfba19c0c9e, 916, -874, {'+', '2', '7', '5'}},
-    {0x80fa687f881c7f8e, 0x7ce66634bc9d0b9a, 0x906a617d450187e3, 920, -877, {'+', '2', '7', '6'}},
-    {0xce5d73ff402d98e3, 0xfb0a3d212dc81290, 0xb484f9dc9641e9db, 923, -881, {'+', '2', '7', '7'}},
-    {0xa5178fff668ae0b6, 0x626e974dbe39a873, 0xe1a63853bbd26452, 926, -884, {'+', '2', '7', '8'}},
-    {0x8412d9991ed58091, 0xe858790afe9486c2, 0x8d07e33455637eb3, 930, -887, {'+', '2', '7', '9'}},
-    {0xd3515c2831559a83, 0x0d5a5b44ca873e04, 0xb049dc016abc5e60, 933, -891, {'+', '2', '8', '0'}},
-    {0xa90de3535aaae202, 0x711515d0a205cb36, 0xdc5c5301c56b75f8, 936, -894, {'+', '2', '8', '1'}},
-    {0x873e4f75e2224e68, 0x5a7744a6e804a292, 0x89b9b3e11b6329bb, 940, -897, {'+', '2', '8', '2'}},
-    {0xd863b256369d4a40, 0x90bed43e40076a83, 0xac2820d9623bf42a, 943, -901, {'+', '2', '8', '3'}},
-    {0xad1c8eab5ee43b66, 0xda3243650005eecf, 0xd732290fbacaf134, 946, -904, {'+', '2', '8', '4'}},
-    {0x8a7d3eef7f1cfc52, 0x482835ea666b2572, 0x867f59a9d4bed6c1, 950, -907, {'+', '2', '8', '5'}},
-    {0xdd95317f31c7fa1d, 0x40405643d711d584, 0xa81f301449ee8c71, 953, -911, {'+', '2', '8', '6'}},
-    {0xb1442798f49ffb4a, 0x99cd11cfdf41779d, 0xd226fc195c6a2f8d, 956, -914, {'+', '2', '8', '7'}},
-    {0x8dd01fad907ffc3b, 0xae3da7d97f6792e4, 0x83585d8fd9c25db8, 960, -917, {'+', '2', '8', '8'}},
-    {0xe2e69915b3fff9f9, 0x16c90c8f323f516d, 0xa42e74f3d032f526, 963, -921, {'+', '2', '8', '9'}},
-    {0xb58547448ffffb2d, 0xabd40a0c2832a78a, 0xcd3a1230c43fb270, 966, -924, {'+', '2', '9', '0'}},
-    {0x91376c36d99995be, 0x23100809b9c21fa2, 0x80444b5e7aa7cf86, 970, -927, {'+', '2', '9', '1'}},
-    {0xe858ad248f5c22c9, 0xd1b3400f8f9cff69, 0xa0555e361951c367, 973, -931, {'+', '2', '9', '2'}},
-    {0xb9e08a83a5e34f07, 0xdaf5ccd93fb0cc54, 0xc86ab5c39fa63441, 976, -934, {'+', '2', '9', '3'}},
-    {0x94b3a202eb1c3f39, 0x7bf7d71432f3d6aa, 0xfa856334878fc151, 979, -937, {'+', '2', '9', '4'}},
-    {0xedec366b11c6cb8f, 0x2cbfbe86b7ec8aa9, 0x9c935e00d4b9d8d3, 983, -941, {'+', '2', '9', '5'}},
-    {0xbe5691ef416bd60c, 0x23cc986bc656d554, 0xc3b8358109e84f08, 986, -944, {'+', '2', '9', '6'}},
-    {0x9845418c345644d6, 0x830a13896b78aaaa, 0xf4a642e14c6262c9, 989, -947, {'+', '2', '9', '7'}},
-    {0xf3a20279ed56d48a, 0x6b43527578c1110f, 0x98e7e9cccfbd7dbe, 993, -951, {'+', '2', '9', '8'}},
-    {0xc2e801fb244576d5, 0x229c41f793cda73f, 0xbf21e44003acdd2d, 996, -954, {'+', '2', '9', '9'}},
-    {0x9becce62836ac577, 0x4ee367f9430aec33, 0xeeea5d5004981479, 999, -957, {'+', '3', '0', '0'}},
-    {0xf97ae3d0d2446f25, 0x4b0573286b44ad1e, 0x95527a5202df0ccc, 1003, -961, {'+', '3', '0', '1'}},
-    {0xc795830d75038c1d, 0xd59df5b9ef6a2418, 0xbaa718e68396cffe, 1006, -964, {'+', '3', '0', '2'}},
-    {0x9faacf3df73609b1, 0x77b191618c54e9ad, 0xe950df20247c83fe, 1009, -967, {'+', '3', '0', '3'}},
-    {0xff77b1fcbebcdc4f, 0x25e8e89c13bb0f7b, 0x91d28b7416cdd27f, 1013, -971, {'+', '3', '0', '4'}},
-    {0xcc5fc196fefd7d0c, 0x1e53ed49a96272c9, 0xb6472e511c81471e, 1016, -974, {'+', '3', '0', '5'}},
-    {0xa37fce126597973c, 0xe50ff107bab528a1, 0xe3d8f9e563a198e6, 1019, -977, {'+', '3', '0', '6'}},
-    {0x82cca4db847945ca, 0x50d98d9fc890ed4d, 0x8e679c2f5e44ff90, 1023, -980, {'+', '3', '0', '7'}},
-    {0xd1476e2c07286faa, 0x1af5af660db4aee2, 0xb201833b35d63f74, 1026, -984, {'+', '3', '0', '8'}},
+    {0x8fcac257558ee4e6, {'-', '3', '2', '4'}, 1116, 3},
+    {0xe61136f2227e3b09, {'-', '3', '2', '3'}, 1112, 3},
+    {0xb80dc58e81fe95a1, {'-', '3', '2', '2'}, 1109, 3},
+    {0x933e37a534cbaae7, {'-', '3', '2', '1'}, 1106, 3},
+    {0xeb96bf6ebadf77d8, {'-', '3', '2', '0'}, 1102, 3},
+    {0xbc789925624c5fe0, {'-', '3', '1', '9'}, 1099, 3},
+    {0x96c6e0eab509e64d, {'-', '3', '1', '8'}, 1096, 3},
+    {0xf13e34aabb430a15, {'-', '3', '1', '7'}, 1092, 3},
+    {0xc0fe908895cf3b44, {'-', '3', '1', '6'}, 1089, 3},
+    {0x9a65406d44a5c903, {'-', '3', '1', '5'}, 1086, 3},
+    {0xf70867153aa2db38, {'-', '3', '1', '4'}, 1082, 3},
+    {0xc5a05277621be293, {'-', '3', '1', '3'}, 1079, 3},
+    {0x9e19db92b4e31ba9, {'-', '3', '1', '2'}, 1076, 3},
+    {0xfcf62c1dee382c42, {'-', '3', '1', '1'}, 1072, 3},
+    {0xca5e89b18b602368, {'-', '3', '1', '0'}, 1069, 3},
+    {0xa1e53af46f801c53, {'-', '3', '0', '9'}, 1066, 3},
+    {0x81842f29f2cce375, {'-', '3', '0', '8'}, 1063, 3},
+    {0xcf39e50feae16bef, {'-', '3', '0', '7'}, 1059, 3},
+    {0xa5c7ea73224deff3, {'-', '3', '0', '6'}, 1056, 3},
+    {0x849feec281d7f328, {'-', '3', '0', '5'}, 1053, 3},
+    {0xd433179d9c8cb841, {'-', '3', '0', '4'}, 1049, 3},
+    {0xa9c2794ae3a3c69a, {'-', '3', '0', '3'}, 1046, 3},
+    {0x87cec76f1c830548, {'-', '3', '0', '2'}, 1043, 3},
+    {0xd94ad8b1c7380874, {'-', '3', '0', '1'}, 1039, 3},
+    {0xadd57a27d29339f6, {'-', '3', '0', '0'}, 1036, 3},
+    {0x8b112e86420f6191, {'-', '2', '9', '9'}, 1033, 3},
+    {0xde81e40a034bcf4f, {'-', '2', '9', '8'}, 1029, 3},
+    {0xb201833b35d63f73, {'-', '2', '9', '7'}, 1026, 3},
+    {0x8e679c2f5e44ff8f, {'-', '2', '9', '6'}, 1023, 3},
+    {0xe3d8f9e563a198e5, {'-', '2', '9', '5'}, 1019, 3},
+    {0xb6472e511c81471d, {'-', '2', '9', '4'}, 1016, 3},
+    {0x91d28b7416cdd27e, {'-', '2', '9', '3'}, 1013, 3},
+    {0xe950df20247c83fd, {'-', '2', '9', '2'}, 1009, 3},
+    {0xbaa718e68396cffd, {'-', '2', '9', '1'}, 1006, 3},
+    {0x95527a5202df0ccb, {'-', '2', '9', '0'}, 1003, 3},
+    {0xeeea5d5004981478, {'-', '2', '8', '9'}, 999, 3},
+    {0xbf21e44003acdd2c, {'-', '2', '8', '8'}, 996, 3},
+    {0x98e7e9cccfbd7dbd, {'-', '2', '8', '7'}, 993, 3},
+    {0xf4a642e14c6262c8, {'-', '2', '8', '6'}, 989, 3},
+    {0xc3b8358109e84f07, {'-', '2', '8', '5'}, 986, 3},
+    {0x9c935e00d4b9d8d2, {'-', '2', '8', '4'}, 983, 3},
+    {0xfa856334878fc150, {'-', '2', '8', '3'}, 979, 3},
+    {0xc86ab5c39fa63440, {'-', '2', '8', '2'}, 976, 3},
+    {0xa0555e361951c366, {'-', '2', '8', '1'}, 973, 3},
+    {0x80444b5e7aa7cf85, {'-', '2', '8', '0'}, 970, 3},
+    {0xcd3a1230c43fb26f, {'-', '2', '7', '9'}, 966, 3},
+    {0xa42e74f3d032f525, {'-', '2', '7', '8'}, 963, 3},
+    {0x83585d8fd9c25db7, {'-', '2', '7', '7'}, 960, 3},
+    {0xd226fc195c6a2f8c, {'-', '2', '7', '6'}, 956, 3},
+    {0xa81f301449ee8c70, {'-', '2', '7', '5'}, 953, 3},
+    {0x867f59a9d4bed6c0, {'-', '2', '7', '4'}, 950, 3},
+    {0xd732290fbacaf133, {'-', '2', '7', '3'}, 946, 3},
+    {0xac2820d9623bf429, {'-', '2', '7', '2'}, 943, 3},
+    {0x89b9b3e11b6329ba, {'-', '2', '7', '1'}, 940, 3},
+    {0xdc5c5301c56b75f7, {'-', '2', '7', '0'}, 936, 3},
+    {0xb049dc016abc5e5f, {'-', '2', '6', '9'}, 933, 3},
+    {0x8d07e33455637eb2, {'-', '2', '6', '8'}, 930, 3},
+    {0xe1a63853bbd26451, {'-', '2', '6', '7'}, 926, 3},
+    {0xb484f9dc9641e9da, {'-', '2', '6', '6'}, 923, 3},
+    {0x906a617d450187e2, {'-', '2', '6', '5'}, 920, 3},
+    {0xe7109bfba19c0c9d, {'-', '2', '6', '4'}, 916, 3},
+    {0xb8da1662e7b00a17, {'-', '2', '6', '3'}, 913, 3},
+    {0x93e1ab8252f33b45, {'-', '2', '6', '2'}, 910, 3},
+    {0xec9c459d51852ba2, {'-', '2', '6', '1'}, 906, 3},
+    {0xbd49d14aa79dbc82, {'-', '2', '6', '0'}, 903, 3},
+    {0x976e41088617ca01, {'-', '2', '5', '9'}, 900, 3},
+    {0xf24a01a73cf2dccf, {'-', '2', '5', '8'}, 896, 3},
+    {0xc1d4ce1f63f57d72, {'-', '2', '5', '7'}, 893, 3},
+    {0x9b10a4e5e9913128, {'-', '2', '5', '6'}, 890, 3},
+    {0xf81aa16fdc1b81da, {'-', '2', '5', '5'}, 886, 3},
+    {0xc67bb4597ce2ce48, {'-', '2', '5', '4'}, 883, 3},
+    {0x9ec95d1463e8a506, {'-', '2', '5', '3'}, 880, 3},
+    {0xfe0efb53d30dd4d7, {'-', '2', '5', '2'}, 876, 3},
+    {0xcb3f2f7642717713, {'-', '2', '5', '1'}, 873, 3},
+    {0xa298f2c501f45f42, {'-', '2', '5', '0'}, 870, 3},
+    {0x8213f56a67f6b29b, {'-', '2', '4', '9'}, 867, 3},
+    {0xd01fef10a657842c, {'-', '2', '4', '8'}, 863, 3},
+    {0xa67ff273b8460356, {'-', '2', '4', '7'}, 860, 3},
+    {0x8533285c936b35de, {'-', '2', '4', '6'}, 857, 3},
+    {0xd51ea6fa85785631, {'-', '2', '4', '5'}, 853, 3},
+    {0xaa7eebfb9df9de8d, {'-', '2', '4', '4'}, 850, 3},
+    {0x8865899617fb1871, {'-', '2', '4', '3'}, 847, 3},
+    {0xda3c0f568cc4f3e8, {'-', '2', '4', '2'}, 843, 3},
+    {0xae9672aba3d0c320, {'-', '2', '4', '1'}, 840, 3},
+    {0x8bab8eefb6409c1a, {'-', '2', '4', '0'}, 837, 3},
+    {0xdf78e4b2bd342cf6, {'-', '2', '3', '9'}, 833, 3},
+    {0xb2c71d5bca9023f8, {'-', '2', '3', '8'}, 830, 3},
+    {0x8f05b1163ba6832d, {'-', '2', '3', '7'}, 827, 3},
+    {0xe4d5e82392a40515, {'-', '2', '3', '6'}, 823, 3},
+    {0xb7118682dbb66a77, {'-', '2', '3', '5'}, 820, 3},
+    {0x92746b9be2f8552c, {'-', '2', '3', '4'}, 817, 3},
+    {0xea53df5fd18d5513, {'-', '2', '3', '3'}, 813, 3},
+    {0xbb764c4ca7a4440f, {'-', '2', '3', '2'}, 810, 3},
+    {0x95f83d0a1fb69cd9, {'-', '2', '3', '1'}, 807, 3},
+    {0xeff394dcff8a948e, {'-', '2', '3', '0'}, 803, 3},
+    {0xbff610b0cc6edd3f, {'-', '2', '2', '9'}, 800, 3},
+    {0x9991a6f3d6bf1765, {'-', '2', '2', '8'}, 797, 3},
+    {0xf5b5d7ec8acb58a2, {'-', '2', '2', '7'}, 793, 3},
+    {0xc491798a08a2ad4e, {'-', '2', '2', '6'}, 790, 3},
+    {0x9d412e0806e88aa5, {'-', '2', '2', '5'}, 787, 3},
+    {0xfb9b7cd9a4a7443c, {'-', '2', '2', '4'}, 783, 3},
+    {0xc94930ae1d529cfc, {'-', '2', '2', '3'}, 780, 3},
+    {0xa1075a24e4421730, {'-', '2', '2', '2'}, 777, 3},
+    {0x80d2ae83e9ce78f3, {'-', '2', '2', '1'}, 774, 3},
+    {0xce1de40642e3f4b9, {'-', '2', '2', '0'}, 770, 3},
+    {0xa4e4b66b68b65d60, {'-', '2', '1', '9'}, 767, 3},
+    {0x83ea2b892091e44d, {'-', '2', '1', '8'}, 764, 3},
+    {0xd31045a8341ca07c, {'-', '2', '1', '7'}, 760, 3},
+    {0xa8d9d1535ce3b396, {'-', '2', '1', '6'}, 757, 3},
+    {0x8714a775e3e95c78, {'-', '2', '1', '5'}, 754, 3},
+    {0xd8210befd30efa5a, {'-', '2', '1', '4'}, 750, 3},
+    {0xace73cbfdc0bfb7b, {'-', '2', '1', '3'}, 747, 3},
+    {0x8a5296ffe33cc92f, {'-', '2', '1', '2'}, 744, 3},
+    {0xdd50f1996b947518, {'-', '2', '1', '1'}, 740, 3},
+    {0xb10d8e1456105dad, {'-', '2', '1', '0'}, 737, 3},
+    {0x8da471a9de737e24, {'-', '2', '0', '9'}, 734, 3},
+    {0xe2a0b5dc971f303a, {'-', '2', '0', '8'}, 730, 3},
+    {0xb54d5e4a127f59c8, {'-', '2', '0', '7'}, 727, 3},
+    {0x910ab1d4db9914a0, {'-', '2', '0', '6'}, 724, 3},
+    {0xe8111c87c5c1ba99, {'-', '2', '0', '5'}, 720, 3},
+    {0xb9a74a0637ce2ee1, {'-', '2', '0', '4'}, 717, 3},
+    {0x9485d4d1c63e8be7, {'-', '2', '0', '3'}, 714, 3},
+    {0xeda2ee1c7064130c, {'-', '2', '0', '2'}, 710, 3},
+    {0xbe1bf1b059e9a8d6, {'-', '2', '0', '1'}, 707, 3},
+    {0x98165af37b2153de, {'-', '2', '0', '0'}, 704, 3},
+    {0xf356f7ebf83552fe, {'-', '1', '9', '9'}, 700, 3},
+    {0xc2abf989935ddbfe, {'-', '1', '9', '8'}, 697, 3},
+    {0x9bbcc7a142b17ccb, {'-', '1', '9', '7'}, 694, 3},
+    {0xf92e0c3537826145, {'-', '1', '9', '6'}, 690, 3},
+    {0xc75809c42c684dd1, {'-', '1', '9', '5'}, 687, 3},
+    {0x9f79a169bd203e41, {'-', '1', '9', '4'}, 684, 3},
+    {0xff290242c83396ce, {'-', '1', '9', '3'}, 680, 3},
+    {0xcc20ce9bd35c78a5, {'-', '1', '9', '2'}, 677, 3},
+    {0xa34d721642b06084, {'-', '1', '9', '1'}, 674, 3},
+    {0x82a45b450226b39c, {'-', '1', '9', '0'}, 671, 3},
+    {0xd106f86e69d785c7, {'-', '1', '8', '9'}, 667, 3},
+    {0xa738c6bebb12d16c, {'-', '1', '8', '8'}, 664, 3},
+    {0x85c7056562757456, {'-', '1', '8', '7'}, 661, 3},
+    {0xd60b3bd56a5586f1, {'-', '1', '8', '6'}, 657, 3},
+    {0xab3c2fddeeaad25a, {'-', '1', '8', '5'}, 654, 3},
+    {0x88fcf317f22241e2, {'-', '1', '8', '4'}, 651, 3},
+    {0xdb2e51bfe9d0696a, {'-', '1', '8', '3'}, 647, 3},
+    {0xaf58416654a6babb, {'-', '1', '8', '2'}, 644, 3},
+    {0x8c469ab843b89562, {'-', '1', '8', '1'}, 641, 3},
+    {0xe070f78d3927556a, {'-', '1', '8', '0'}, 637, 3},
+    {0xb38d92d760ec4455, {'-', '1', '7', '9'}, 634, 3},
+    {0x8fa475791a569d10, {'-', '1', '7', '8'}, 631, 3},
+    {0xe5d3ef282a242e81, {'-', '1', '7', '7'}, 627, 3},
+    {0xb7dcbf5354e9bece, {'-', '1', '7', '6'}, 624, 3},
+    {0x9316ff75dd87cbd8, {'-', '1', '7', '5'}, 621, 3},
+    {0xeb57ff22fc0c7959, {'-', '1', '7', '4'}, 617, 3},
+    {0xbc4665b596706114, {'-', '1', '7', '3'}, 614, 3},
+    {0x969eb7c47859e743, {'-', '1', '7', '2'}, 611, 3},
+    {0xf0fdf2d3f3c30b9f, {'-', '1', '7', '1'}, 607, 3},
+    {0xc0cb28a98fcf3c7f, {'-', '1', '7', '0'}, 604, 3},
+    {0x9a3c2087a63f6399, {'-', '1', '6', '9'}, 601, 3},
+    {0xf6c69a72a3989f5b, {'-', '1', '6', '8'}, 597, 3},
+    {0xc56baec21c7a1916, {'-', '1', '6', '7'}, 594, 3},
+    {0x9defbf01b061adab, {'-', '1', '6', '6'}, 591, 3},
+    {0xfcb2cb35e702af78, {'-', '1', '6', '5'}, 587, 3},
+    {0xca28a291859bbf93, {'-', '1', '6', '4'}, 584, 3},
+    {0xa1ba1ba79e1632dc, {'-', '1', '6', '3'}, 581, 3},
+    {0x8161afb94b44f57d, {'-', '1', '6', '2'}, 578, 3},
+    {0xcf02b2c21207ef2e, {'-', '1', '6', '1'}, 574, 3},
+    {0xa59bc234db398c25, {'-', '1', '6', '0'}, 571, 3},
+    {0x847c9b5d7c2e09b7, {'-', '1', '5', '9'}, 568, 3},
+    {0xd3fa922f2d1675f2, {'-', '1', '5', '8'}, 564, 3},
+    {0xa99541bf57452b28, {'-', '1', '5', '7'}, 561, 3},
+    {0x87aa9aff79042286, {'-', '1', '5', '6'}, 558, 3},
+    {0xd910f7ff28069da4, {'-', '1', '5', '5'}, 554, 3},
+    {0xada72ccc20054ae9, {'-', '1', '5', '4'}, 551, 3},
+    {0x8aec23d680043bee, {'-', '1', '5', '3'}, 548, 3},
+    {0xde469fbd99a05fe3, {'-', '1', '5', '2'}, 544, 3},
+    {0xb1d219647ae6b31c, {'-', '1', '5', '1'}, 541, 3},
+    {0x8e41ade9fbebc27d, {'-', '1', '5', '0'}, 538, 3},
+    {0xe39c49765fdf9d94, {'-', '1', '4', '9'}, 534, 3},
+    {0xb616a12b7fe617aa, {'-', '1', '4', '8'}, 531, 3},
+    {0x91abb422ccb812ee, {'-', '1', '4', '7'}, 528, 3},
+    {0xe912b9d1478ceb17, {'-', '1', '4', '6'}, 524, 3},
+    {0xba756174393d88df, {'-', '1', '4', '5'}, 521, 3},
+    {0x952ab45cfa97a0b2, {'-', '1', '4', '4'}, 518, 3},
+    {0xeeaaba2e5dbf6784, {'-', '1', '4', '3'}, 514, 3},
+    {0xbeeefb584aff8603, {'-', '1', '4', '2'}, 511, 3},
+    {0x98bf2f79d5993802, {'-', '1', '4', '1'}, 508, 3},
+    {0xf46518c2ef5b8cd1, {'-', '1', '4', '0'}, 504, 3},
+    {0xc38413cf25e2d70d, {'-', '1', '3', '9'}, 501, 3},
+    {0x9c69a97284b578d7, {'-', '1', '3', '8'}, 498, 3},
+    {0xfa42a8b73abbf48c, {'-', '1', '3', '7'}, 494, 3},
+    {0xc83553c5c8965d3d, {'-', '1', '3', '6'}, 491, 3},
+    {0xa02aa96b06deb0fd, {'-', '1', '3', '5'}, 488, 3},
+    {0x802221226be55a64, {'-', '1', '3', '4'}, 485, 3},
+    {0xcd036837130890a1, {'-', '1', '3', '3'}, 481, 3},
+    {0xa402b9c5a8d3a6e7, {'-', '1', '3', '2'}, 478, 3},
+    {0x8335616aed761f1f, {'-', '1', '3', '1'}, 475, 3},
+    {0xd1ef0244af2364ff, {'-', '1', '3', '0'}, 471, 3},
+    {0xa7f26836f282b732, {'-', '1', '2', '9'}, 468, 3},
+    {0x865b86925b9bc5c2, {'-', '1', '2', '8'}, 465, 3},
+    {0xd6f8d7509292d603, {'-', '1', '2', '7'}, 461, 3},
+    {0xabfa45da0edbde69, {'-', '1', '2', '6'}, 458, 3},
+    {0x899504ae72497eba, {'-', '1', '2', '5'}, 455, 3},
+    {0xdc21a1171d42645d, {'-', '1', '2', '4'}, 451, 3},
+    {0xb01ae745b101e9e4, {'-', '1', '2', '3'}, 448, 3},
+    {0x8ce2529e2734bb1d, {'-', '1', '2', '2'}, 445, 3},
+    {0xe16a1dc9d8545e94, {'-', '1', '2', '1'}, 441, 3},
+    {0xb454e4a179dd1877, {'-', '1', '2', '0'}, 438, 3},
+    {0x9043ea1ac7e41392, {'-', '1', '1', '9'}, 435, 3},
+    {0xe6d3102ad96cec1d, {'-', '1', '1', '8'}, 431, 3},
+    {0xb8a8d9bbe123f017, {'-', '1', '1', '7'}, 428, 3},
+    {0x93ba47c980e98cdf, {'-', '1', '1', '6'}, 425, 3},
+    {0xec5d3fa8ce427aff, {'-', '1', '1', '5'}, 421, 3},
+    {0xbd176620a501fbff, {'-', '1', '1', '4'}, 418, 3},
+    {0x9745eb4d50ce6332, {'-', '1', '1', '3'}, 415, 3},
+    {0xf209787bb47d6b84, {'-', '1', '1', '2'}, 411, 3},
+    {0xc1a12d2fc3978937, {'-', '1', '1', '1'}, 408, 3},
+    {0x9ae757596946075f, {'-', '1', '1', '0'}, 405, 3},
+    {0xf7d88bc24209a565, {'-', '1', '0', '9'}, 401, 3},
+    {0xc646d63501a1511d, {'-', '1', '0', '8'}, 398, 3},
+    {0x9e9f11c4014dda7e, {'-', '1', '0', '7'}, 395, 3},
+    {0xfdcb4fa002162a63, {'-', '1', '0', '6'}, 391, 3},
+    {0xcb090c8001ab551c, {'-', '1', '0', '5'}, 388, 3},
+    {0xa26da3999aef7749, {'-', '1', '0', '4'}, 385, 3},
+    {0x81f14fae158c5f6e, {'-', '1', '0', '3'}, 382, 3},
+    {0xcfe87f7cef46ff16, {'-', '1', '0', '2'}, 378, 3},
+    {0xa6539930bf6bff45, {'-', '1', '0', '1'}, 375, 3},
+    {0x850fadc09923329e, {'-', '1', '0', '0'}, 372, 3},
+    {0xd4e5e2cdc1d1ea96, {'-', '9', '9', 0}, 368, 2},
+    {0xaa51823e34a7eede, {'-', '9', '8', 0}, 365, 2},
+    {0x884134fe908658b2, {'-', '9', '7', 0}, 362, 2},
+    {0xda01ee641a708de9, {'-', '9', '6', 0}, 358, 2},
+    {0xae67f1e9aec07187, {'-', '9', '5', 0}, 355, 2},
+    {0x8b865b215899f46c, {'-', '9', '4', 0}, 352, 2},
+    {0xdf3d5e9bc0f653e1, {'-', '9', '3', 0}, 348, 2},
+    {0xb2977ee300c50fe7, {'-', '9', '2', 0}, 345, 2},
+    {0x8edf98b59a373fec, {'-', '9', '1', 0}, 342, 2},
+    {0xe498f455c38b997a, {'-', '9', '0', 0}, 338, 2},
+    {0xb6e0c377cfa2e12e, {'-', '8', '9', 0}, 335, 2},
+    {0x924d692ca61be758, {'-', '8', '8', 0}, 332, 2},
+    {0xea1575143cf97226, {'-', '8', '7', 0}, 328, 2},
+    {0xbb445da9ca61281f, {'-', '8', '6', 0}, 325, 2},
+    {0x95d04aee3b80ece5, {'-', '8', '5', 0}, 322, 2},
+    {0xefb3ab16c59b14a2, {'-', '8', '4', 0}, 318, 2},
+    {0xbfc2ef456ae276e8, {'-', '8', '3', 0}, 315, 2},
+    {0x9968bf6abbe85f20, {'-', '8', '2', 0}, 312, 2},
+    {0xf5746577930d6500, {'-', '8', '1', 0}, 308, 2},
+    {0xc45d1df942711d9a, {'-', '8', '0', 0}, 305, 2},
+    {0x9d174b2dcec0e47b, {'-', '7', '9', 0}, 302, 2},
+    {0xfb5878494ace3a5f, {'-', '7', '8', 0}, 298, 2},
+    {0xc913936dd571c84c, {'-', '7', '7', 0}, 295, 2},
+    {0xa0dc75f1778e39d6, {'-', '7', '6', 0}, 292, 2},
+    {0x80b05e5ac60b6178, {'-', '7', '5', 0}, 289, 2},
+    {0xcde6fd5e09abcf26, {'-', '7', '4', 0}, 285, 2},
+    {0xa4b8cab1a1563f52, {'-', '7', '3', 0}, 282, 2},
+    {0x83c7088e1aab65db, {'-', '7', '2', 0}, 279, 2},
+    {0xd2d80db02aabd62b, {'-', '7', '1', 0}, 275, 2},
+    {0xa8acd7c0222311bc, {'-', '7', '0', 0}, 272, 2},
+    {0x86f0ac99b4e8dafd, {'-', '6', '9', 0}, 269, 2},
+    {0xd7e77a8f87daf7fb, {'-', '6', '8', 0}, 265, 2},
+    {0xacb92ed9397bf996, {'-', '6', '7', 0}, 262, 2},
+    {0x8a2dbf142dfcc7ab, {'-', '6', '6', 0}, 259, 2},
+    {0xdd15fe86affad912, {'-', '6', '5', 0}, 255, 2},
+    {0xb0de65388cc8ada8, {'-', '6', '4', 0}, 252, 2},
+    {0x8d7eb76070a08aec, {'-', '6', '3', 0}, 249, 2},
+    {0xe264589a4dcdab14, {'-', '6', '2', 0}, 245, 2},
+    {0xb51d13aea4a488dd, {'-', '6', '1', 0}, 242, 2},
+    {0x90e40fbeea1d3a4a, {'-', '6', '0', 0}, 239, 2},
+    {0xe7d34c64a9c85d44, {'-', '5', '9', 0}, 235, 2},
+    {0xb975d6b6ee39e436, {'-', '5', '8', 0}, 232, 2},
+    {0x945e455f24fb1cf8, {'-', '5', '7', 0}, 229, 2},
+    {0xed63a231d4c4fb27, {'-', '5', '6', 0}, 225, 2},
+    {0xbde94e8e43d0c8ec, {'-', '5', '5', 0}, 222, 2},
+    {0x97edd871cfda3a56, {'-', '5', '4', 0}, 219, 2},
+    {0xf316271c7fc3908a, {'-', '5', '3', 0}, 215, 2},
+    {0xc2781f49ffcfa6d5, {'-', '5', '2', 0}, 212, 2},
+    {0x9b934c3b330c8577, {'-', '5', '1', 0}, 209, 2},
+    {0xf8ebad2b84e0d58b, {'-', '5', '0', 0}, 205, 2},
+    {0xc722f0ef9d80aad6, {'-', '4', '9', 0}, 202, 2},
+    {0x9f4f2726179a2245, {'-', '4', '8', 0}, 199, 2},
+    {0xfee50b7025c36a08, {'-', '4', '7', 0}, 195, 2},
+    {0xcbea6f8ceb02bb39, {'-', '4', '6', 0}, 192, 2},
+    {0xa321f2d7226895c7, {'-', '4', '5', 0}, 189, 2},
+    {0x82818f1281ed449f, {'-', '4', '4', 0}, 186, 2},
+    {0xd0cf4b50cfe20765, {'-', '4', '3', 0}, 182, 2},
+    {0xa70c3c40a64e6c51, {'-', '4', '2', 0}, 179, 2},
+    {0x85a36366eb71f041, {'-', '4', '1', 0}, 176, 2},
+    {0xd5d238a4abe98068, {'-', '4', '0', 0}, 172, 2},
+    {0xab0e93b6efee0053, {'-', '3', '9', 0}, 169, 2},
+    {0x88d8762bf324cd0f, {'-', '3', '8', 0}, 166, 2},
+    {0xdaf3f04651d47b4c, {'-', '3', '7', 0}, 162, 2},
+    {0xaf298d050e4395d6, {'-', '3', '6', 0}, 159, 2},
+    {0x8c213d9da502de45, {'-', '3', '5', 0}, 156, 2},
+    {0xe0352f62a19e306e, {'-', '3', '4', 0}, 152, 2},
+    {0xb35dbf821ae4f38b, {'-', '3', '3', 0}, 149, 2},
+    {0x8f7e32ce7bea5c6f, {'-', '3', '2', 0}, 146, 2},
+    {0xe596b7b0c643c719, {'-', '3', '1', 0}, 142, 2},
+    {0xb7abc627050305ad, {'-', '3', '0', 0}, 139, 2},
+    {0x92efd1b8d0cf37be, {'-', '2', '9', 0}, 136, 2},
+    {0xeb194f8e1ae525fd, {'-', '2', '8', 0}, 132, 2},
+    {0xbc143fa4e250eb31, {'-', '2', '7', 0}, 129, 2},
+    {0x96769950b50d88f4, {'-', '2', '6', 0}, 126, 2},
+    {0xf0bdc21abb48db20, {'-', '2', '5', 0}, 122, 2},
+    {0xc097ce7bc90715b3, {'-', '2', '4', 0}, 119, 2},
+    {0x9a130b963a6c115c, {'-', '2', '3', 0}, 116, 2},
+    {0xf684df56c3e01bc6, {'-', '2', '2', 0}, 112, 2},
+    {0xc5371912364ce305, {'-', '2', '1', 0}, 109, 2},
+    {0x9dc5ada82b70b59d, {'-', '2', '0', 0}, 106, 2},
+    {0xfc6f7c4045812296, {'-', '1', '9', 0}, 102, 2},
+    {0xc9f2c9cd04674ede, {'-', '1', '8', 0}, 99, 2},
+    {0xa18f07d736b90be5, {'-', '1', '7', 0}, 96, 2},
+    {0x813f3978f8940984, {'-', '1', '6', 0}, 93, 2},
+    {0xcecb8f27f4200f3a, {'-', '1', '5', 0}, 89, 2},
+    {0xa56fa5b99019a5c8, {'-', '1', '4', 0}, 86, 2},
+    {0x84595161401484a0, {'-', '1', '3', 0}, 83, 2},
+    {0xd3c21bcecceda100, {'-', '1', '2', 0}, 79, 2},
+    {0xa968163f0a57b400, {'-', '1', '1', 0}, 76, 2},
+    {0x878678326eac9000, {'-', '1', '0', 0}, 73, 2},
+    {0xd8d726b7177a8000, {'-', '0', '9', 0}, 69, 2},
+    {0xad78ebc5ac620000, {'-', '0', '8', 0}, 66, 2},
+    {0x8ac7230489e80000, {'-', '0', '7', 0}, 63, 2},
+    {0xde0b6b3a76400000, {'-', '0', '6', 0}, 59, 2},
+    {0xb1a2bc2ec5000000, {'-', '0', '5', 0}, 56, 2},
+    {0x8e1bc9bf04000000, {'-', '0', '4', 0}, 53, 2},
+    {0xe35fa931a0000000, {'-', '0', '3', 0}, 49, 2},
+    {0xb5e620f480000000, {'-', '0', '2', 0}, 46, 2},
+    {0x9184e72a00000000, {'-', '0', '1', 0}, 43, 2},
+    {0xe8d4a51000000000, {'+', '0', '0', 0}, 39, 2},
+    {0xba43b74000000000, {'+', '0', '1', 0}, 36, 2},
+    {0x9502f90000000000, {'+', '0', '2', 0}, 33, 2},
+    {0xee6b280000000000, {'+', '0', '3', 0}, 29, 2},
+    {0xbebc200000000000, {'+', '0', '4', 0}, 26, 2},
+    {0x9896800000000000, {'+', '0', '5', 0}, 23, 2},
+    {0xf424000000000000, {'+', '0', '6', 0}, 19, 2},
+    {0xc350000000000000, {'+', '0', '7', 0}, 16, 2},
+    {0x9c40000000000000, {'+', '0', '8', 0}, 13, 2},
+    {0xfa00000000000000, {'+', '0', '9', 0}, 9, 2},
+    {0xc800000000000000, {'+', '1', '0', 0}, 6, 2},
+    {0xa000000000000000, {'+', '1', '1', 0}, 3, 2},
+    {0x8000000000000000, {'+', '1', '2', 0}, 0, 2},
+    {0xcccccccccccccccc, {'+', '1', '3', 0}, -4, 2},
+    {0xa3d70a3d70a3d70a, {'+', '1', '4', 0}, -7, 2},
+    {0x83126e978d4fdf3b, {'+', '1', '5', 0}, -10, 2},
+    {0xd1b71758e219652b, {'+', '1', '6', 0}, -14, 2},
+    {0xa7c5ac471b478423, {'+', '1', '7', 0}, -17, 2},
+    {0x8637bd05af6c69b5, {'+', '1', '8', 0}, -20, 2},
+    {0xd6bf94d5e57a42bc, {'+', '1', '9', 0}, -24, 2},
+    {0xabcc77118461cefc, {'+', '2', '0', 0}, -27, 2},
+    {0x89705f4136b4a597, {'+', '2', '1', 0}, -30, 2},
+    {0xdbe6fecebdedd5be, {'+', '2', '2', 0}, -34, 2},
+    {0xafebff0bcb24aafe, {'+', '2', '3', 0}, -37, 2},
+    {0x8cbccc096f5088cb, {'+', '2', '4', 0}, -40, 2},
+    {0xe12e13424bb40e13, {'+', '2', '5', 0}, -44, 2},
+    {0xb424dc35095cd80f, {'+', '2', '6', 0}, -47, 2},
+    {0x901d7cf73ab0acd9, {'+', '2', '7', 0}, -50, 2},
+    {0xe69594bec44de15b, {'+', '2', '8', 0}, -54, 2},
+    {0xb877aa3236a4b449, {'+', '2', '9', 0}, -57, 2},
+    {0x9392ee8e921d5d07, {'+', '3', '0', 0}, -60, 2},
+    {0xec1e4a7db69561a5, {'+', '3', '1', 0}, -64, 2},
+    {0xbce5086492111aea, {'+', '3', '2', 0}, -67, 2},
+    {0x971da05074da7bee, {'+', '3', '3', 0}, -70, 2},
+    {0xf1c90080baf72cb1, {'+', '3', '4', 0}, -74, 2},
+    {0xc16d9a0095928a27, {'+', '3', '5', 0}, -77, 2},
+    {0x9abe14cd44753b52, {'+', '3', '6', 0}, -80, 2},
+    {0xf79687aed3eec551, {'+', '3', '7', 0}, -84, 2},
+    {0xc612062576589dda, {'+', '3', '8', 0}, -87, 2},
+    {0x9e74d1b791e07e48, {'+', '3', '9', 0}, -90, 2},
+    {0xfd87b5f28300ca0d, {'+', '4', '0', 0}, -94, 2},
+    {0xcad2f7f5359a3b3e, {'+', '4', '1', 0}, -97, 2},
+    {0xa2425ff75e14fc31, {'+', '4', '2', 0}, -100, 2},
+    {0x81ceb32c4b43fcf4, {'+', '4', '3', 0}, -103, 2},
+    {0xcfb11ead453994ba, {'+', '4', '4', 0}, -107, 2},
+    {0xa6274bbdd0fadd61, {'+', '4', '5', 0}, -110, 2},
+    {0x84ec3c97da624ab4, {'+', '4', '6', 0}, -113, 2},
+    {0xd4ad2dbfc3d07787, {'+', '4', '7', 0}, -117, 2},
+    {0xaa242499697392d2, {'+', '4', '8', 0}, -120, 2},
+    {0x881cea14545c7575, {'+', '4', '9', 0}, -123, 2},
+    {0xd9c7dced53c72255, {'+', '5', '0', 0}, -127, 2},
+    {0xae397d8aa96c1b77, {'+', '5', '1', 0}, -130, 2},
+    {0x8b61313bbabce2c6, {'+', '5', '2', 0}, -133, 2},
+    {0xdf01e85f912e37a3, {'+', '5', '3', 0}, -137, 2},
+    {0xb267ed1940f1c61c, {'+', '5', '4', 0}, -140, 2},
+    {0x8eb98a7a9a5b04e3, {'+', '5', '5', 0}, -143, 2},
+    {0xe45c10c42a2b3b05, {'+', '5', '6', 0}, -147, 2},
+    {0xb6b00d69bb55c8d1, {'+', '5', '7', 0}, -150, 2},
+    {0x9226712162ab070d, {'+', '5', '8', 0}, -153, 2},
+    {0xe9d71b689dde71af, {'+', '5', '9', 0}, -157, 2},
+    {0xbb127c53b17ec159, {'+', '6', '0', 0}, -160, 2},
+    {0x95a8637627989aad, {'+', '6', '1', 0}, -163, 2},
+    {0xef73d256a5c0f77c, {'+', '6', '2', 0}, -167, 2},
+    {0xbf8fdb78849a5f96, {'+', '6', '3', 0}, -170, 2},
+    {0x993fe2c6d07b7fab, {'+', '6', '4', 0}, -173, 2},
+    {0xf53304714d9265df, {'+', '6', '5', 0}, -177, 2},
+    {0xc428d05aa4751e4c, {'+', '6', '6', 0}, -180, 2},
+    {0x9ced737bb6c4183d, {'+', '6', '7', 0}, -183, 2},
+    {0xfb158592be068d2e, {'+', '6', '8', 0}, -187, 2},
+    {0xc8de047564d20a8b, {'+', '6', '9', 0}, -190, 2},
+    {0xa0b19d2ab70e6ed6, {'+', '7', '0', 0}, -193, 2},
+    {0x808e17555f3ebf11, {'+', '7', '1', 0}, -196, 2},
+    {0xcdb02555653131b6, {'+', '7', '2', 0}, -200, 2},
+    {0xa48ceaaab75a8e2b, {'+', '7', '3', 0}, -203, 2},
+    {0x83a3eeeef9153e89, {'+', '7', '4', 0}, -206, 2},
+    {0xd29fe4b18e88640e, {'+', '7', '5', 0}, -210, 2},
+    {0xa87fea27a539e9a5, {'+', '7', '6', 0}, -213, 2},
+    {0x86ccbb52ea94baea, {'+', '7', '7', 0}, -216, 2},
+    {0xd7adf884aa879177, {'+', '7', '8', 0}, -220, 2},
+    {0xac8b2d36eed2dac5, {'+', '7', '9', 0}, -223, 2},
+    {0x8a08f0f8bf0f156b, {'+', '8', '0', 0}, -226, 2},
+    {0xdcdb1b2798182244, {'+', '8', '1', 0}, -230, 2},
+    {0xb0af48ec79ace837, {'+', '8', '2', 0}, -233, 2},
+    {0x8d590723948a535f, {'+', '8', '3', 0}, -236, 2},
+    {0xe2280b6c20dd5232, {'+', '8', '4', 0}, -240, 2},
+    {0xb4ecd5f01a4aa828, {'+', '8', '5', 0}, -243, 2},
+    {0x90bd77f3483bb9b9, {'+', '8', '6', 0}, -246, 2},
+    {0xe7958cb87392c2c2, {'+', '8', '7', 0}, -250, 2},
+    {0xb94470938fa89bce, {'+', '8', '8', 0}, -253, 2},
+    {0x9436c0760c86e30b, {'+', '8', '9', 0}, -256, 2},
+    {0xed246723473e3813, {'+', '9', '0', 0}, -260, 2},
+    {0xbdb6b8e905cb600f, {'+', '9', '1', 0}, -263, 2},
+    {0x97c560ba6b0919a5, {'+', '9', '2', 0}, -266, 2},
+    {0xf2d56790ab41c2a2, {'+', '9', '3', 0}, -270, 2},
+    {0xc24452da229b021b, {'+', '9', '4', 0}, -273, 2},
+    {0x9b69dbe1b548ce7c, {'+', '9', '5', 0}, -276, 2},
+    {0xf8a95fcf88747d94, {'+', '9', '6', 0}, -280, 2},
+    {0xc6ede63fa05d3143, {'+', '9', '7', 0}, -283, 2},
+    {0x9f24b832e6b0f436, {'+', '9', '8', 0}, -286, 2},
+    {0xfea126b7d78186bc, {'+', '9', '9', 0}, -290, 2},
+    {0xcbb41ef979346bca, {'+', '1', '0', '0'}, -293, 3},
+    {0xa2f67f2dfa90563b, {'+', '1', '0', '1'}, -296, 3},
+    {0x825ecc24c873782f, {'+', '1', '0', '2'}, -299, 3},
+    {0xd097ad07a71f26b2, {'+', '1', '0', '3'}, -303, 3},
+    {0xa6dfbd9fb8e5b88e, {'+', '1', '0', '4'}, -306, 3},
+    {0x857fcae62d8493a5, {'+', '1', '0', '5'}, -309, 3},
+    {0xd59944a37c0752a2, {'+', '1', '0', '6'}, -313, 3},
+    {0xaae103b5fcd2a881, {'+', '1', '0', '7'}, -316, 3},
+    {0x88b402f7fd75539b, {'+', '1', '0', '8'}, -319, 3},
+    {0xdab99e59958885c4, {'+', '1', '0', '9'}, -323, 3},
+    {0xaefae51477a06b03, {'+', '1', '1', '0'}, -326, 3},
+    {0x8bfbea76c619ef36, {'+', '1', '1', '1'}, -329, 3},
+    {0xdff9772470297ebd, {'+', '1', '1', '2'}, -333, 3},
+    {0xb32df8e9f3546564, {'+', '1', '1', '3'}, -336, 3},
+    {0x8f57fa54c2a9eab6, {'+', '1', '1', '4'}, -339, 3},
+    {0xe55990879ddcaabd, {'+', '1', '1', '5'}, -343, 3},
+    {0xb77ada0617e3bbcb, {'+', '1', '1', '6'}, -346, 3},
+    {0x92c8ae6b464fc96f, {'+', '1', '1', '7'}, -349, 3},
+    {0xeadab0aba3b2dbe5, {'+', '1', '1', '8'}, -353, 3},
+    {0xbbe226efb628afea, {'+', '1', '1', '9'}, -356, 3},
+    {0x964e858c91ba2655, {'+', '1', '2', '0'}, -359, 3},
+    {0xf07da27a82c37088, {'+', '1', '2', '1'}, -363, 3},
+    {0xc06481fb9bcf8d39, {'+', '1', '2', '2'}, -366, 3},
+    {0x99ea0196163fa42e, {'+', '1', '2', '3'}, -369, 3},
+    {0xf64335bcf065d37d, {'+', '1', '2', '4'}, -373, 3},
+    {0xc5029163f384a931, {'+', '1', '2', '5'}, -376, 3},
+    {0x9d9ba7832936edc0, {'+', '1', '2', '6'}, -379, 3},
+    {0xfc2c3f3841f17c67, {'+', '1', '2', '7'}, -383, 3},
+    {0xc9bcff6034c13052, {'+', '1', '2', '8'}, -386, 3},
+    {0xa163ff802a3426a8, {'+', '1', '2', '9'}, -389, 3},
+    {0x811ccc668829b887, {'+', '1', '3', '0'}, -392, 3},
+    {0xce947a3da6a9273e, {'+', '1', '3', '1'}, -396, 3},
+    {0xa54394fe1eedb8fe, {'+', '1', '3', '2'}, -399, 3},
+    {0x843610cb4bf160cb, {'+', '1', '3', '3'}, -402, 3},
+    {0xd389b47879823479, {'+', '1', '3', '4'}, -406, 3},
+    {0xa93af6c6c79b5d2d, {'+', '1', '3', '5'}, -409, 3},
+    {0x87625f056c7c4a8b, {'+', '1', '3', '6'}, -412, 3},
+    {0xd89d64d57a607744, {'+', '1', '3', '7'}, -416, 3},
+    {0xad4ab7112eb3929d, {'+', '1', '3', '8'}, -419, 3},
+    {0x8aa22c0dbef60ee4, {'+', '1', '3', '9'}, -422, 3},
+    {0xddd0467c64bce4a0, {'+', '1', '4', '0'}, -426, 3},
+    {0xb1736b96b6fd83b3, {'+', '1', '4', '1'}, -429, 3},
+    {0x8df5efabc5979c8f, {'+', '1', '4', '2'}, -432, 3},
+    {0xe3231912d5bf60e6, {'+', '1', '4', '3'}, -436, 3},
+    {0xb5b5ada8aaff80b8, {'+', '1', '4', '4'}, -439, 3},
+    {0x915e2486ef32cd60, {'+', '1', '4', '5'}, -442, 3},
+    {0xe896a0d7e51e1566, {'+', '1', '4', '6'}, -446, 3},
+    {0xba121a4650e4ddeb, {'+', '1', '4', '7'}, -449, 3},
+    {0x94db483840b717ef, {'+', '1', '4', '8'}, -452, 3},
+    {0xee2ba6c0678b597f, {'+', '1', '4', '9'}, -456, 3},
+    {0xbe89523386091465, {'+', '1', '5', '0'}, -459, 3},
+    {0x986ddb5c6b3a76b7, {'+', '1', '5', '1'}, -462, 3},
+    {0xf3e2f893dec3f126, {'+', '1', '5', '2'}, -466, 3},
+    {0xc31bfa0fe5698db8, {'+', '1', '5', '3'}, -469, 3},
+    {0x9c1661a651213e2d, {'+', '1', '5', '4'}, -472, 3},
+    {0xf9bd690a1b68637b, {'+', '1', '5', '5'}, -476, 3},
+    {0xc7caba6e7c5382c8, {'+', '1', '5', '6'}, -479, 3},
+    {0x9fd561f1fd0f9bd3, {'+', '1', '5', '7'}, -482, 3},
+    {0xffbbcfe994e5c61f, {'+', '1', '5', '8'}, -486, 3},
+    {0xcc963fee10b7d1b3, {'+', '1', '5', '9'}, -489, 3},
+    {0xa3ab66580d5fdaf5, {'+', '1', '6', '0'}, -492, 3},
+    {0x82ef85133de648c4, {'+', '1', '6', '1'}, -495, 3},
+    {0xd17f3b51fca3a7a0, {'+', '1', '6', '2'}, -499, 3},
+    {0xa798fc4196e952e7, {'+', '1', '6', '3'}, -502, 3},
+    {0x8613fd0145877585, {'+', '1', '6', '4'}, -505, 3},
+    {0xd686619ba27255a2, {'+', '1', '6', '5'}, -509, 3},
+    {0xab9eb47c81f5114f, {'+', '1', '6', '6'}, -512, 3},
+    {0x894bc396ce5da772, {'+', '1', '6', '7'}, -515, 3},
+    {0xdbac6c247d62a583, {'+', '1', '6', '8'}, -519, 3},
+    {0xafbd2350644eeacf, {'+', '1', '6', '9'}, -522, 3},
+    {0x8c974f7383725573, {'+', '1', '7', '0'}, -525, 3},
+    {0xe0f218b8d25088b8, {'+', '1', '7', '1'}, -529, 3},
+    {0xb3f4e093db73a093, {'+', '1', '7', '2'}, -532, 3},
+    {0x8ff71a0fe2c2e6dc, {'+', '1', '7', '3'}, -535, 3},
+    {0xe65829b3046b0afa, {'+', '1', '7', '4'}, -539, 3},
+    {0xb84687c269ef3bfb, {'+', '1', '7', '5'}, -542, 3},
+    {0x936b9fcebb25c995, {'+', '1', '7', '6'}, -545, 3},
+    {0xebdf661791d60f56, {'+', '1', '7', '7'}, -549, 3},
+    {0xbcb2b812db11a5de, {'+', '1', '7', '8'}, -552, 3},
+    {0x96f5600f15a7b7e5, {'+', '1', '7', '9'}, -555, 3},
+    {0xf18899b1bc3f8ca1, {'+', '1', '8', '0'}, -559, 3},
+    {0xc13a148e3032d6e7, {'+', '1', '8', '1'}, -562, 3},
+    {0x9a94dd3e8cf578b9, {'+', '1', '8', '2'}, -565, 3},
+    {0xf7549530e188c128, {'+', '1', '8', '3'}, -569, 3},
+    {0xc5dd44271ad3cdba, {'+', '1', '8', '4'}, -572, 3},
+    {0x9e4a9cec15763e2e, {'+', '1', '8', '5'}, -575, 3},
+    {0xfd442e4688bd304a, {'+', '1', '8', '6'}, -579, 3},
+    {0xca9cf1d206fdc03b, {'+', '1', '8', '7'}, -582, 3},
+    {0xa21727db38cb002f, {'+', '1', '8', '8'}, -585, 3},
+    {0x81ac1fe293d599bf, {'+', '1', '8', '9'}, -588, 3},
+    {0xcf79cc9db955c2cc, {'+', '1', '9', '0'}, -592, 3},
+    {0xa5fb0a17c777cf09, {'+', '1', '9', '1'}, -595, 3},
+    {0x84c8d4dfd2c63f3b, {'+', '1', '9', '2'}, -598, 3},
+    {0xd47487cc8470652b, {'+', '1', '9', '3'}, -602, 3},
+    {0xa9f6d30a038d1dbc, {'+', '1', '9', '4'}, -605, 3},
+    {0x87f8a8d4cfa417c9, {'+', '1', '9', '5'}, -608, 3},
+    {0xd98ddaee19068c76, {'+', '1', '9', '6'}, -612, 3},
+    {0xae0b158b4738705e, {'+', '1', '9', '7'}, -615, 3},
+    {0x8b3c113c38f9f37e, {'+', '1', '9', '8'}, -618, 3},
+    {0xdec681f9f4c31f31, {'+', '1', '9', '9'}, -622, 3},
+    {0xb23867fb2a35b28d, {'+', '2', '0', '0'}, -625, 3},
+    {0x8e938662882af53e, {'+', '2', '0', '1'}, -628, 3},
+    {0xe41f3d6a7377eeca, {'+', '2', '0', '2'}, -632, 3},
+    {0xb67f6455292cbf08, {'+', '2', '0', '3'}, -635, 3},
+    {0x91ff83775423cc06, {'+', '2', '0', '4'}, -638, 3},
+    {0xe998d258869facd7, {'+', '2', '0', '5'}, -642, 3},
+    {0xbae0a846d2195712, {'+', '2', '0', '6'}, -645, 3},
+    {0x9580869f0e7aac0e, {'+', '2', '0', '7'}, -648, 3},
+    {0xef340a98172aace4, {'+', '2', '0', '8'}, -652, 3},
+    {0xbf5cd54678eef0b6, {'+', '2', '0', '9'}, -655, 3},
+    {0x991711052d8bf3c5, {'+', '2', '1', '0'}, -658, 3},
+    {0xf4f1b4d515acb93b, {'+', '2', '1', '1'}, -662, 3},
+    {0xc3f490aa77bd60fc, {'+', '2', '1', '2'}, -665, 3},
+    {0x9cc3a6eec6311a63, {'+', '2', '1', '3'}, -668, 3},
+    {0xfad2a4b13d1b5d6c, {'+', '2', '1', '4'}, -672, 3},
+    {0xc8a883c0fdaf7df0, {'+', '2', '1', '5'}, -675, 3},
+    {0xa086cfcd97bf97f3, {'+', '2', '1', '6'}, -678, 3},
+    {0x806bd9714632dff6, {'+', '2', '1', '7'}, -681, 3},
+    {0xcd795be870516656, {'+', '2', '1', '8'}, -685, 3},
+    {0xa46116538d0deb78, {'+', '2', '1', '9'}, -688, 3},
+    {0x8380dea93da4bc60, {'+', '2', '2', '0'}, -691, 3},
+    {0xd267caa862a12d66, {'+', '2', '2', '1'}, -695, 3},
+    {0xa8530886b54dbdeb, {'+', '2', '2', '2'}, -698, 3},
+    {0x86a8d39ef77164bc, {'+', '2', '2', '3'}, -701, 3},
+    {0xd77485cb25823ac7, {'+', '2', '2', '4'}, -705, 3},
+    {0xac5d37d5b79b6239, {'+', '2', '2', '5'}, -708, 3},
+    {0x89e42caaf9491b60, {'+', '2', '2', '6'}, -711, 3},
+    {0xdca04777f541c567, {'+', '2', '2', '7'}, -715, 3},
+    {0xb080392cc4349dec, {'+', '2', '2', '8'}, -718, 3},
+    {0x8d3360f09cf6e4bd, {'+', '2', '2', '9'}, -721, 3},
+    {0xe1ebce4dc7f16dfb, {'+', '2', '3', '0'}, -725, 3},
+    {0xb4bca50b065abe63, {'+', '2', '3', '1'}, -728, 3},
+    {0x9096ea6f3848984f, {'+', '2', '3', '2'}, -731, 3},
+    {0xe757dd7ec07426e5, {'+', '2', '3', '3'}, -735, 3},
+    {0xb913179899f68584, {'+', '2', '3', '4'}, -738, 3},
+    {0x940f4613ae5ed136, {'+', '2', '3', '5'}, -741, 3},
+    {0xece53cec4a314ebd, {'+', '2', '3', '6'}, -745, 3},
+    {0xbd8430bd08277231, {'+', '2', '3', '7'}, -748, 3},
+    {0x979cf3ca6cec5b5a, {'+', '2', '3', '8'}, -751, 3},
+    {0xf294b943e17a2bc4, {'+', '2', '3', '9'}, -755, 3},
+    {0xc21094364dfb5636, {'+', '2', '4', '0'}, -758, 3},
+    {0x9b407691d7fc44f8, {'+', '2', '4', '1'}, -761, 3},
+    {0xf867241c8cc6d4c0, {'+', '2', '4', '2'}, -765, 3},
+    {0xc6b8e9b0709f109a, {'+', '2', '4', '3'}, -768, 3},
+    {0x9efa548d26e5a6e1, {'+', '2', '4', '4'}, -771, 3},
+    {0xfe5d54150b090b02, {'+', '2', '4', '5'}, -775, 3},
+    {0xcb7ddcdda26da268, {'+', '2', '4', '6'}, -778, 3},
+    {0xa2cb1717b52481ed, {'+', '2', '4', '7'}, -781, 3},
+    {0x823c12795db6ce57, {'+', '2', '4', '8'}, -784, 3},
+    {0xd0601d8efc57b08b, {'+', '2', '4', '9'}, -788, 3},
+    {0xa6b34ad8c9dfc06f, {'+', '2', '5', '0'}, -791, 3},
+    {0x855c3be0a17fcd26, {'+', '2', '5', '1'}, -794, 3},
+    {0xd5605fcdcf32e1d6, {'+', '2', '5', '2'}, -798, 3},
+    {0xaab37fd7d8f58178, {'+', '2', '5', '3'}, -801, 3},
+    {0x888f99797a5e012d, {'+', '2', '5', '4'}, -804, 3},
+    {0xda7f5bf590966848, {'+', '2', '5', '5'}, -808, 3},
+    {0xaecc49914078536d, {'+', '2', '5', '6'}, -811, 3},
+    {0x8bd6a141006042bd, {'+', '2', '5', '7'}, -814, 3},
+    {0xdfbdcece67006ac9, {'+', '2', '5', '8'}, -818, 3},
+    {0xb2fe3f0b8599ef07, {'+', '2', '5', '9'}, -821, 3},
+    {0x8f31cc0937ae58d2, {'+', '2', '6', '0'}, -824, 3},
+    {0xe51c79a85916f484, {'+', '2', '6', '1'}, -828, 3},
+    {0xb749faed14125d36, {'+', '2', '6', '2'}, -831, 3},
+    {0x92a1958a7675175f, {'+', '2', '6', '3'}, -834, 3},
+    {0xea9c227723ee8bcb, {'+', '2', '6', '4'}, -838, 3},
+    {0xbbb01b9283253ca2, {'+', '2', '6', '5'}, -841, 3},
+    {0x96267c7535b763b5, {'+', '2', '6', '6'}, -844, 3},
+    {0xf03d93eebc589f88, {'+', '2', '6', '7'}, -848, 3},
+    {0xc0314325637a1939, {'+', '2', '6', '8'}, -851, 3},
+    {0x99c102844f94e0fb, {'+', '2', '6', '9'}, -854, 3},
+    {0xf6019da07f549b2b, {'+', '2', '7', '0'}, -858, 3},
+    {0xc4ce17b399107c22, {'+', '2', '7', '1'}, -861, 3},
+    {0x9d71ac8fada6c9b5, {'+', '2', '7', '2'}, -864, 3},
+    {0xfbe9141915d7a922, {'+', '2', '7', '3'}, -868, 3},
+    {0xc987434744ac874e, {'+', '2', '7', '4'}, -871, 3},
+    {0xa139029f6a239f72, {'+', '2', '7', '5'}, -874, 3},
+    {0x80fa687f881c7f8e, {'+', '2', '7', '6'}, -877, 3},
+    {0xce5d73ff402d98e3, {'+', '2', '7', '7'}, -881, 3},
+    {0xa5178fff668ae0b6, {'+', '2', '7', '8'}, -884, 3},
+    {0x8412d9991ed58091, {'+', '2', '7', '9'}, -887, 3},
+    {0xd3515c2831559a83, {'+', '2', '8', '0'}, -891, 3},
+    {0xa90de3535aaae202, {'+', '2', '8', '1'}, -894, 3},
+    {0x873e4f75e2224e68, {'+', '2', '8', '2'}, -897, 3},
+    {0xd863b256369d4a40, {'+', '2', '8', '3'}, -901, 3},
+    {0xad1c8eab5ee43b66, {'+', '2', '8', '4'}, -904, 3},
+    {0x8a7d3eef7f1cfc52, {'+', '2', '8', '5'}, -907, 3},
+    {0xdd95317f31c7fa1d, {'+', '2', '8', '6'}, -911, 3},
+    {0xb1442798f49ffb4a, {'+', '2', '8', '7'}, -914, 3},
+    {0x8dd01fad907ffc3b, {'+', '2', '8', '8'}, -917, 3},
+    {0xe2e69915b3fff9f9, {'+', '2', '8', '9'}, -921, 3},
+    {0xb58547448ffffb2d, {'+', '2', '9', '0'}, -924, 3},
+    {0x91376c36d99995be, {'+', '2', '9', '1'}, -927, 3},
+    {0xe858ad248f5c22c9, {'+', '2', '9', '2'}, -931, 3},
+    {0xb9e08a83a5e34f07, {'+', '2', '9', '3'}, -934, 3},
+    {0x94b3a202eb1c3f39, {'+', '2', '9', '4'}, -937, 3},
+    {0xedec366b11c6cb8f, {'+', '2', '9', '5'}, -941, 3},
+    {0xbe5691ef416bd60c, {'+', '2', '9', '6'}, -944, 3},
+    {0x9845418c345644d6, {'+', '2', '9', '7'}, -947, 3},
+    {0xf3a20279ed56d48a, {'+', '2', '9', '8'}, -951, 3},
+    {0xc2e801fb244576d5, {'+', '2', '9', '9'}, -954, 3},
+    {0x9becce62836ac577, {'+', '3', '0', '0'}, -957, 3},
+    {0xf97ae3d0d2446f25, {'+', '3', '0', '1'}, -961, 3},
+    {0xc795830d75038c1d, {'+', '3', '0', '2'}, -964, 3},
+    {0x9faacf3df73609b1, {'+', '3', '0', '3'}, -967, 3},
+    {0xff77b1fcbebcdc4f, {'+', '3', '0', '4'}, -971, 3},
+    {0xcc5fc196fefd7d0c, {'+', '3', '0', '5'}, -974, 3},
+    {0xa37fce126597973c, {'+', '3', '0', '6'}, -977, 3},
+    {0x82cca4db847945ca, {'+', '3', '0', '7'}, -980, 3},
+    {0xd1476e2c07286faa, {'+', '3', '0', '8'}, -984, 3},
+};
+
+const std::uint64_t POWER_LOWS[DECIMAL_EXPONENT_COUNT] = {
+    0x213a4f0aa5e8a7b2,  // 10^336
+    0xcec3b1aaa30dd91c,  // 10^335
+    0x723627bbb5a4adb0,  // 10^334
+    0x8e91b962f7b6f15a,  // 10^333
+    0xe41c5bd18c57e88f,  // 10^332
+    0xb67d16413d132073,  // 10^331
+    0x5eca783430dc19f5,  // 10^330
+    0x647726b9e7c68fef,  // 10^329
+    0x505f522e53053ff2,  // 10^328
+    0x737f74f1dc043328,  // 10^327
+    0xb8cbee4fc66d1ea7,  // 10^326
+    0xc7098b7305241886,  // 10^325
+    0x6c07a2c26a8346d1,  // 10^324
+    0x46729e03dd9ed7b5,  // 10^323
+    0x385bb19cb14bdfc4,  // 10^322
+    0x60495ae3c1097fd0,  // 10^321
+    0xe6a1158300d46640,  // 10^320
+    0xd768226b34870a00,  // 10^319
+    0x12b9b522906c0800,  // 10^318
+    0xdbc7c41ba6bcd333,  // 10^317
+    0x5fa60692a46151ec,  // 10^316
+    0xb2eb3875504ddb23,  // 10^315
+    0x8f2293910d0b15b6,  // 10^314
+    0x18375281ae7822bc,  // 10^313
+    0x79c5db9af1f9b563,  // 10^312
+    0xfb04afaf27faf783,  // 10^311
+    0xf8077f7ea65e58d1,  // 10^310
+    0x2cd2cc6551e513da,  // 10^309
+    0x570f09eaa7ea7648,  // 10^308
+    0x58180fddd97723a7,  // 10^307
+    0xe0133fe4adf8e952,  // 10^306
+    0x4cdc331d57fa5442,  // 10^305
+    0x47c6b82ef32a2069,  // 10^304
+    0xd30560258f54e6bb,  // 10^303
+    0x0f37801e0c43ebc9,  // 10^302
+    0x1858ccfce06cac74,  // 10^301
+    0xe0470a63e6bd56c3,  // 10^300
+    0x8038d51cb897789c,  // 10^299
+    0xcd27bb612758c0fa,  // 10^298
+    0x0a862f80ec4700c8,  // 10^297
+    0x6ed1bf9a569f33d3,  // 10^296
+    0xb14f98f6f0feb952,  // 10^295
+    0x8dd9472bf3fefaa8,  // 10^294
+    0xd7e105bcc3326220,  // 10^293
+    0x7980d163cf5b81b3,  // 10^292
+    0x28ce1bd2e55f35eb,  // 10^291
+    0xba3e7ca8b77f5e56,  // 10^290
+    0xc831fd53c5ff7eab,  // 10^289
+    0x73832eec6fff3112,  // 10^288
+    0x5c68f256bfff5a75,  // 10^287
+    0x49ed8eabcccc485d,  // 10^286
+    0xa97c177947ad4095,  // 10^285
+    0x546345fa9fbdcd44,  // 10^284
+    0xa9e904c87fcb0a9d,  // 10^283
+    0x7641a140cc7810fb,  // 10^282
+    0x91ce1a9a3d2cda63,  // 10^281
+    0xdb0b487b6423e1e8,  // 10^280
+    0x5e7873f8a0396974,  // 10^279
+    0xb1f9f660802dedf6,  // 10^278
+    0x27fb2b80668b24c5,  // 10^277
+    0x0cc512670a783ad5,  // 10^276
+    0x3d6a751f3b936244,  // 10^275
+    0xcabb90e5c942b503,  // 10^274
+    0xddf8e7d60ed1219f,  // 10^273
+    0x4b2d8644d8a74e19,  // 10^272
+    0xd5be0503e085d814,  // 10^271
+    0xbc633b39673c8cec,  // 10^270
+    0xfd1c2f611f63a3f0,  // 10^269
+    0xca7cf2b4191c8327,  // 10^268
+    0xdd94b7868e94050a,  // 10^267
+    0xb143c6053edcd0d5,  // 10^266
+    0xf4363804324a40ab,  // 10^265
+    0xed238cd383aa0111,  // 10^264
+    0x241c70a936219a74,  // 10^263
+    0x8349f3ba91b47b90,  // 10^262
+    0x9c3b29620e29fc73,  // 10^261
+    0x2d2b7569b0432d85,  // 10^260
+    0x8a892abaf368f137,  // 10^259
+    0xd53a88958f87275f,  // 10^258
+    0x552a74227f3ea565,  // 10^257
+    0xddbb901b98feeab8,  // 10^256
+    0x7e2fa67c7a658893,  // 10^255
+    0xc9e5d72d90a2741e,  // 10^254
+    0xa184ac2473b529b2,  // 10^253
+    0x1ad089b6c2f7548e,  // 10^252
+    0x914da9246b255417,  // 10^251
+    0x743e20e9ef511012,  // 10^250
+    0x29cb4d87f2a7400e,  // 10^249
+    0x0fabaf3feaa5334a,  // 10^248
+    0x3fbc8c33221dc2a2,  // 10^247
+    0x32fd3cf5b4e49bb5,  // 10^246
+    0x84c86189216dc5ee,  // 10^245
+    0x9d6d1ad41abe37f2,  // 10^244
+    0x4abdaf101564f98e,  // 10^243
+    0xddfc4b4cef07f5b0,  // 10^242
+    0x17fd090a58d32af3,  // 10^241
+    0xacca6da1e0a8ef29,  // 10^240
+    0xae10af696774b1db,  // 10^239
+    0xf1a6f2bab92a27e3,  // 10^238
+    0x8e1f289560ee864f,  // 10^237
+    0x169840ef017da3b1,  // 10^236
+    0xdee033f26797b628,  // 10^235
+    0xb24cf65b8612f820,  // 10^234
+    0xc1d72b7c6b426019,  // 10^233
+    0x36251260ab9d668f,  // 10^232
+    0xf81da84d5617853f,  // 10^231
+    0x934aed0aab460432,  // 10^230
+    0x1ede48111209a051,  // 10^229
+    0x7f1839a741a14d0d,  // 10^228
+    0x65acfaec34810a71,  // 10^227
+    0x3c47f7e05401aa4f,  // 10^226
+    0x636cc64d1001550c,  // 10^225
+    0x82bd6b70d99aaa70,  // 10^224
+    0xd12f124e28f77719,  // 10^223
+    0x7425a83e872c5f47,  // 10^222
+    0x5ceaecfed289e5d3,  // 10^221
+    0x2e44ae64840fd61e,  // 10^220
+    0x2503beb6d00cab4b,  // 10^219
+    0x1d9c9892400a22a2,  // 10^218
+    0xc8fa8db6ccdd0437,  // 10^217
+    0x6d953e2bd7173693,  // 10^216
+    0x8addcb5645ac2ba8,  // 10^215
+    0x1162def06f79df74,  // 10^214
+    0x744f18c0592e4c5d,  // 10^213
+    0xc3727a337a8b704a,  // 10^212
+    0x0583f6b8c4124d43,  // 10^211
+    0x6acff893d00ea436,  // 10^210
+    0x88a66076400bb692,  // 10^209
+    0xa7709a56ccdf8a83,  // 10^208
+    0x52c07b78a3e60868,  // 10^207
+    0x0f0062c6e984d387,  // 10^206
+    0x7e67047175a15271,  // 10^205
+    0x31ec038df7b441f4,  // 10^204
+    0x27f002d7f95d0190,  // 10^203
+    0xecc0024661173473,  // 10^202
+    0xe13336d701beba52,  // 10^201
+    0xb428f8ac016561db,  // 10^200
+    0xf6872d5667844e49,  // 10^199
+    0x8a71e223d8d3b075,  // 10^198
+    0xd527e81cad7626c4,  // 10^197
+    0x441fece3bdf81f03,  // 10^196
+    0x06997b05fcc0319f,  // 10^195
+    0x387ac8d1970027b2,  // 10^194
+    0x93956d7478ccec8e,  // 10^193
+    0x85bbe253f47b1417,  // 10^192
+    0x37c981dcc395a9ac,  // 10^191
+    0xf96e017d694487bd,  // 10^190
+    0x8f1668c8a86da5fb,  // 10^189
+    0x0c11ed6d538aeb2f,  // 10^188
+    0x09a7f12442d588f3,  // 10^187
+    0xa90cb506d155a7ea,  // 10^186
+    0x873d5d9f0dde1fef,  // 10^185
+    0x9f644ae5a4b1b325,  // 10^184
+    0x656d44a2a11c51d5,  // 10^183
+    0x84576a1bb416a7de,  // 10^182
+    0x36ac54e2f678864b,  // 10^181
+    0x8aad549e57273d45,  // 10^180
+    0x088aaa1845b8fdd1,  // 10^179
+    0x3a0888136afa64a7,  // 10^178
+    0x5cda735244c3d43f,  // 10^177
+    0x7d7b8f7503cfdcff,  // 10^176
+    0x6462d92a69731732,  // 10^175
+    0x1d1be0eebac278f5,  // 10^174
+    0x94f967e45e03f4bb,  // 10^173
+    0x43fab9837e699096,  // 10^172
+    0x69956135febada11,  // 10^171
+    0x42889b8997915ce9,  // 10^170
+    0x353a1607ac744a54,  // 10^169
+    0x90fb44d2f05d0843,  // 10^168
+    0x1b2ba1518094da05,  // 10^167
+    0xaf561aa79a10ae6a,  // 10^166
+    0x25de7bb9480d5855,  // 10^165
+    0x6fca5f8ed9aef3bb,  // 10^164
+    0x596eb2d8ae258fc9,  // 10^163
+    0x14588f13be847307,  // 10^162
+    0xed5a7e85fda0b80b,  // 10^161
+    0x577b986b314d6009,  // 10^160
+    0xac62e055c10ab33b,  // 10^159
+    0x7a37cd5601aab85e,  // 10^158
+    0x94f971119aeef9e4,  // 10^157
+    0xdd945a747bf26184,  // 10^156
+    0x95ba2a53f983cf39,  // 10^155
+    0xaafb550ffacfd8fa,  // 10^154
+    0xef2f773ffbd97a62,  // 10^153
+    0x7eb258665fc25d69,  // 10^152
+    0xfef5138519684abb,  // 10^151
+    0xff2a760414536efc,  // 10^150
+    0xcb772339ba1f17f9,  // 10^149
+    0x6f92829494e5acc7,  // 10^148
+    0xf2db9baa10b7bd6c,  // 10^147
+    0xc2494954da2c978a,  // 10^146
+    0x36dba887c37a8c10,  // 10^145
+    0x5f16206c9c6209a6,  // 10^144
+    0x7f44e6bd49e807b8,  // 10^143
+    0x3207d795430cd927,  // 10^142
+    0x8e6cac7768d7141f,  // 10^141
+    0x0b8a2392ba45a9b2,  // 10^140
+    0x45a9d2845d3c42b7,  // 10^139
+    0x0487db9d17636892,  // 10^138
+    0x6a06494a791c53a8,  // 10^137
+    0x76707543f4fa1f74,  // 10^136
+    0x5ec05dcff72e7f90,  // 10^135
+    0x1899e4a65f58660d,  // 10^134
+    0xf4296dd6fef3d67b,  // 10^133
+    0x29babe4598c311fc,  // 10^132
+    0x87c89837ad68db30,  // 10^131
+    0xa60dc059157491e6,  // 10^130
+    0xb80b0047445d4185,  // 10^129
+    0xc66f336c36b10137,  // 10^128
+    0xa3e51f138ab4cebe,  // 10^127
+    0xb650e5a93bc3d898,  // 10^126
+    0xf840b7ba963646e0,  // 10^125
+    0xc0678c5dbd23a49a,  // 10^124
+    0x0052d6b1641c83ae,  // 10^123
+    0x3375788de9b06958,  // 10^122
+    0x1f225a7ca91a4227,  // 10^121
+    0xb281e1fd541501b9,  // 10^120
+    0x2867e7fddcdd9afa,  // 10^119
+    0x73d9732fc7c8f7f7,  // 10^118
+    0x5cadf5bfd3072cc5,  // 10^117
+    0xe3be5e330f38f09e,  // 10^116
+    0x4fcb7e8f3f60c07e,  // 10^115
+    0xe612641865679a64,  // 10^114
+    0x84db8346b786151d,  // 10^113
+    0x03e2cf6bc604ddb0,  // 10^112
+    0x6c9e18ac7007c91a,  // 10^111
+    0xbd4b46f0599fd415,  // 10^110
+    0x3109058d147fdcde,  // 10^109
+    0xe80e6f4820cc9496,  // 10^108
+    0xecd8590680a3aa11,  // 10^107
+    0xbd79e0d20082ee74,  // 10^106
+    0x2f2967b66737e3ed,  // 10^105
+    0x58edec91ec2cb658,  // 10^104
+    0x4724bd4189bd5eac,  // 10^103
+    0x0b6dfb9c0f956447,  // 10^102
+    0x6f8b2fb00c77836c,  // 10^101
+    0x593c2626705f9c56,  // 10^100
+    0xf52d09d71a3293be,  // 10^99
+    0x2a8a6e45ae8edc98,  // 10^98
+    0xbba1f1d158724a13,  // 10^97
+    0xc5cfe94ef3ea101e,  // 10^96
+    0x9e3fedd8c321a67f,  // 10^95
+    0x7e998b13cf4e1ecc,  // 10^94
+    0xca8f44ec7ee36479,  // 10^93
+    0x3ba5d0bd324f8394,  // 10^92
+    0x62eb0d64283f9c76,  // 10^91
+    0x04ab48a04065c724,  // 10^90
+    0x03bc3a19cd1e38ea,  // 10^89
+    0x696361ae3db1c721,  // 10^88
+    0x544f8158315b05b4,  // 10^87
+    0xed4c0226b55e6f87,  // 10^86
+    0x577001b891185939,  // 10^85
+    0x792667c6da79e0fa,  // 10^84
+    0xf50a3fa490c30190,  // 10^83
+    0xc40832ea0d68ce0d,  // 10^82
+    0x69a028bb3ded71a4,  // 10^81
+    0xdc33745ec97be906,  // 10^80
+    0x49c2c37f07965405,  // 10^79
+    0x6e3569326c784337,  // 10^78
+    0x49ef0eb713f39ebf,  // 10^77
+    0x3b25a55f43294bcc,  // 10^76
+    0xfc1e1de5cf543ca3,  // 10^75
+    0xc696963c7eed2dd2,  // 10^74
+    0x6babab6398bdbe41,  // 10^73
+    0xbc8955e946fe31ce,  // 10^72
+    0x60dbbca87196b616,  // 10^71
+    0xb3e2fd538e122b45,  // 10^70
+    0x8fe8caa93e74ef6a,  // 10^69
+    0x4ca7aaa863ee4bdd,  // 10^68
+    0x3d52eeed1cbea317,  // 10^67
+    0x97758bf0e3cbb5ac,  // 10^66
+    0x8bef464e3945ef7a,  // 10^65
+    0x3cbf6b71c76b25fb,  // 10^64
+    0x63cc55f49f88eb2f,  // 10^63
+    0xd2e0898765a7deb2,  // 10^62
+    0x424d3ad2b7b97ef5,  // 10^61
+    0x01d762422c946591,  // 10^60
+    0x02f236d04753d5b5,  // 10^59
+    0x9bf4f8a69f764490,  // 10^58
+    0xaff72d52192b6a0d,  // 10^57
+    0xbff8f10e7a8921a4,  // 10^56
+    0xfff4b4e3f741cf6d,  // 10^55
+    0x999090b65f67d924,  // 10^54
+    0x47a6da2b7f864750,  // 10^53
+    0x72a4904598d6d880,  // 10^52
+    0x8eea0d047a457a00,  // 10^51
+    0xa5880a69fb6ac800,  // 10^50
+    0x3c0cdd765f114000,  // 10^49
+    0x9670b12b7f410000,  // 10^48
+    0x4526f422cc340000,  // 10^47
+    0xd50b2037ad200000,  // 10^46
+    0xdda2802c8a800000,  // 10^45
+    0xe4820023a2000000,  // 10^44
+    0x6d9ccd05d0000000,  // 10^43
+    0xf14a3d9e40000000,  // 10^42
+    0x5aa1cae500000000,  // 10^41
+    0x5dcfab0800000000,  // 10^40
+    0x17d955a000000000,  // 10^39
+    0x1314448000000000,  // 10^38
+    0x1e86d40000000000,  // 10^37
+    0x4b9f100000000000,  // 10^36
+    0x3c7f400000000000,  // 10^35
+    0xc732000000000000,  // 10^34
+    0x6c28000000000000,  // 10^33
+    0xf020000000000000,  // 10^32
+    0x4d00000000000000,  // 10^31
+    0xa400000000000000,  // 10^30
+    0x5000000000000000,  // 10^29
+    0x4000000000000000,  // 10^28
+    0x0000000000000000,  // 10^27
+    0x0000000000000000,  // 10^26
+    0x0000000000000000,  // 10^25
+    0x0000000000000000,  // 10^24
+    0x0000000000000000,  // 10^23
+    0x0000000000000000,  // 10^22
+    0x0000000000000000,  // 10^21
+    0x0000000000000000,  // 10^20
+    0x0000000000000000,  // 10^19
+    0x0000000000000000,  // 10^18
+    0x0000000000000000,  // 10^17
+    0x0000000000000000,  // 10^16
+    0x0000000000000000,  // 10^15
+    0x0000000000000000,  // 10^14
+    0x0000000000000000,  // 10^13
+    0x0000000000000000,  // 10^12
+    0x0000000000000000,  // 10^11
+    0x0000000000000000,  // 10^10
+    0x0000000000000000,  // 10^9
+    0x0000000000000000,  // 10^8
+    0x0000000000000000,  // 10^7
+    0x0000000000000000,  // 10^6
+    0x0000000000000000,  // 10^5
+    0x0000000000000000,  // 10^4
+    0x0000000000000000,  // 10^3
+    0x0000000000000000,  // 10^2
+    0x0000000000000000,  // 10^1
+    0x0000000000000000,  // 10^0
+    0xcccccccccccccccd,  // 10^-1
+    0x3d70a3d70a3d70a4,  // 10^-2
+    0x645a1cac083126e9,  // 10^-3
+    0xd3c36113404ea4a9,  // 10^-4
+    0x0fcf80dc33721d54,  // 10^-5
+    0xa63f9a49c2c1b110,  // 10^-6
+    0x3d32907604691b4d,  // 10^-7
+    0xfdc20d2b36ba7c3d,  // 10^-8
+    0x31680a88f8953031,  // 10^-9
+    0xb573440e5a884d1b,  // 10^-10
+    0xf78f69a51539d749,  // 10^-11
+    0xf93f87b7442e45d4,  // 10^-12
+    0x2865a5f206b06fba,  // 10^-13
+    0x538484c19ef38c94,  // 10^-14
+    0x0f9d37014bf60a10,  // 10^-15
+    0x4c2ebe687989a9b4,  // 10^-16
+    0x09befeb9fad487c3,  // 10^-17
+    0x3aff322e62439fcf,  // 10^-18
+    0x2b31e9e3d06c32e5,  // 10^-19
+    0x88f4bb1ca6bcf584,  // 10^-20
+    0xd3f6fc16ebca5e03,  // 10^-21
+    0x5324c68b12dd6338,  // 10^-22
+    0x75b7053c0f178294,  // 10^-23
+    0xc4926a9672793543,  // 10^-24
+    0x3a83ddbd83f52205,  // 10^-25
+    0x95364afe032a819d,  // 10^-26
+    0x775ea264cf55347e,  // 10^-27
+    0x8bca9d6e188853fc,  // 10^-28
+    0x096ee45813a04330,  // 10^-29
+    0xa1258379a94d028d,  // 10^-30
+    0x80eacf948770ced7,  // 10^-31
+    0x67de18eda5814af2,  // 10^-32
+    0xecb1ad8aeacdd58e,  // 10^-33
+    0xbd5af13bef0b113f,  // 10^-34
+    0x955e4ec64b44e864,  // 10^-35
+    0xdde50bd1d5d0b9ea,  // 10^-36
+    0x7e50d64177da2e55,  // 10^-37
+    0x96e7bd358c904a21,  // 10^-38
+    0xabec975e0a0d081b,  // 10^-39
+    0x2323ac4b3b3da015,  // 10^-40
+    0x6b6c46dec52f6688,  // 10^-41
+    0x55f038b237591ed3,  // 10^-42
+    0x77f3608e92adb243,  // 10^-43
+    0x8cb89a7db77c506b,  // 10^-44
+    0x3d607b97c5fd0d22,  // 10^-45
+    0xcab3961304ca70e8,  // 10^-46
+    0xaab8f01e6e10b4a7,  // 10^-47
+    0x5560c018580d5d52,  // 10^-48
+    0xdde7001379a44aa8,  // 10^-49
+    0x963e66858f6d4440,  // 10^-50
+    0xde98520472bdd033,  // 10^-51
+    0xe546a8038efe4029,  // 10^-52
+    0xd53dd99f4b3066a8,  // 10^-53
+    0xaa97e14c3c26b887,  // 10^-54
+    0x55464dd69685606c,  // 10^-55
+    0xeed6e2f0f0d56713,  // 10^-56
+    0xf245825a5a445275,  // 10^-57
+    0x5b6aceaeae9d0ec4,  // 10^-58
+    0xe2bbd88bbee40bd0,  // 10^-59
+    0x3792f412cb06794d,  // 10^-60
+    0x5fa8c3423c052dd7,  // 10^-61
+    0x1953cf68300424ac,  // 10^-62
+    0x8eec7f0d19a03aad,  // 10^-63
+    0x3f2398d747b36224,  // 10^-64
+    0x98e947129fc2b4ea,  // 10^-65
+    0x5b0ed81dcc6abb10,  // 10^-66
+    0xe272467e3d222f40,  // 10^-67
+    0x1b8e9ecb641b5900,  // 10^-68
+    0xf8e431456cf88e66,  // 10^-69
+    0x2d835a9df0c6d852,  // 10^-70
+    0x579c487e5a38ad0e,  // 10^-71
+    0x25c6da63c38de1b0,  // 10^-72
+    0x1e38aeb6360b1af3,  // 10^-73
+    0xb1c6f22b5e6f48c3,  // 10^-74
+    0xb60b1d1230b20e04,  // 10^-75
+    0xf808e40e8d5b3e6a,  // 10^-76
+    0xf9a0b6720aaf6521,  // 10^-77
+    0x290123e9aab23b69,  // 10^-78
+    0x5400e987bbc1c921,  // 10^-79
+    0xdccd879fc967d41a,  // 10^-80
+    0xfae27299423fb9c3,  // 10^-81
+    0xfbe85badce996169,  // 10^-82
+    0xc986afbe3ee11aba,  // 10^-83
+    0x75a44c6397ce912a,  // 10^-84
+    0x91503d1c79720dbb,  // 10^-85
+    0x0dd9ca7d2df4d7c9,  // 10^-86
+    0xe2f610c84987bfa8,  // 10^-87
+    0x4f2b40a03ad2ffba,  // 10^-88
+    0x728900802f0f32fb,  // 10^-89
+    0x8ed400668c0c28c9,  // 10^-90
+    0x7e2000a41346a7a8,  // 10^-91
+    0xcb4ccd500f6bb953,  // 10^-92
+    0x6f70a4400c562ddc,  // 10^-93
+    0x4be76d3346f04960,  // 10^-94
+    0xd652bdc29f26a11a,  // 10^-95
+    0x11dbcb0218ebb414,  // 10^-96
+    0xe95fab368e45eced,  // 10^-97
+    0xede622920b6b23f1,  // 10^-98
+    0x57eb4edb3c55b65b,  // 10^-99
+    0x59787e2b93bc56f7,  // 10^-100
+    0x47939822dc96abf9,  // 10^-101
+    0x9fa946824a12232e,  // 10^-102
+    0xcc420a6a101d0516,  // 10^-103
+    0x09ce6ebb40173745,  // 10^-104
+    0x3b0b8bc90012929d,  // 10^-105
+    0x2b45ac74ccea842f,  // 10^-106
+    0x890489f70a55368c,  // 10^-107
+    0x3a6a07f8d510f870,  // 10^-108
+    0x5d767327bb4e5a4d,  // 10^-109
+    0xe45ec2862f71e1d7,  // 10^-110
+    0x504bced1bf8e4e46,  // 10^-111
+    0x4d4617b5ff4a16d6,  // 10^-112
+    0x0a9e795e65d4df11,  // 10^-113
+    0xd54b944b84aa4c0e,  // 10^-114
+    0xbbac2078d443ace3,  // 10^-115
+    0xfc89b393dd02f0b6,  // 10^-116
+    0xca07c2dcb0cf26f8,  // 10^-117
+    0x0806357d5a3f5260,  // 10^-118
+    0x733d226229feea33,  // 10^-119
+    0xc2974eb4ee658829,  // 10^-120
+    0xcedf722a585139ba,  // 10^-121
+    0x4aff1d108d4ec2c3,  // 10^-122
+    0xd598e40d3dd89bcf,  // 10^-123
+    0x11471cd764ad4973,  // 10^-124
+    0xe871c7bf077ba8b8,  // 10^-125
+    0x86c16c98d2c953c6,  // 10^-126
+    0x6bcdf07a423aa96b,  // 10^-127
+    0xac7cb3f6d05ddbdf,  // 10^-128
+    0xbd308ff8a6b17cb2,  // 10^-129
+    0xca8d3ffa1ef463c2,  // 10^-130
+    0x10e1fff697ed6c69,  // 10^-131
+    0x0d819992132456bb,  // 10^-132
+    0x0ace1474dc1d122f,  // 10^-133
+    0x77b020baf9c81d18,  // 10^-134
+    0x92f34d62616ce413,  // 10^-135
+    0xa8c2a44eb4571cdc,  // 10^-136
+    0x746aa07ded582e2d,  // 10^-137
+    0xf6bbb397f1135824,  // 10^-138
+    0xf89629465a75e01d,  // 10^-139
+    0x5a89dba3c3efccfb,  // 10^-140
+    0x486e494fcff30a62,  // 10^-141
+    0x06bea10ca65c084f,  // 10^-142
+    0x3dfdce7aa3c673b1,  // 10^-143
+    0xfe64a52ee96b8fc1,  // 10^-144
+    0xfeb6ea8bedefa634,  // 10^-145
+    0xfdf17746497f7053,  // 10^-146
+    0x318df905079926a9,  // 10^-147
+    0xc13e60d0d2e0ebba,  // 10^-148
+    0x9a984d73dbe722fb,  // 10^-149
+    0xf75a15862ca504c5,  // 10^-150
+    0x2c48113823b73704,  // 10^-151
+    0xbd06742ce95f5f37,  // 10^-152
+    0xc80a537b0efefebe,  // 10^-153
+    0x066ea92f3f326565,  // 10^-154
+    0x6b8bba8c328eb784,  // 10^-155
+    0xdf45f746b74abf39,  // 10^-156
+    0xe5d1929ef90898fb,  // 10^-157
+    0x1e414218c73a13fc,  // 10^-158
+    0x306869c13ec3532c,  // 10^-159
+    0x59ed216765690f57,  // 10^-160
+    0x47f0e785eaba72ac,  // 10^-161
+    0x0cb4a5a3112a5113,  // 10^-162
+    0x3d5d514f40eea742,  // 10^-163
+    0xcab10dd900beec35,  // 10^-164
+    0x111b495b3464ad21,  // 10^-165
+    0x7415d448f6b6f0e8,  // 10^-166
+    0x29ab103a5ef8c0b9,  // 10^-167
+    0xdc44e6c3cb279ac2,  // 10^-168
+    0xe36a52363c1faf02,  // 10^-169
+    0x82bb74f8301958ce,  // 10^-170
+    0xd12bee59e68ef47d,  // 10^-171
+    0x40eff1e1853f29fe,  // 10^-172
+    0x9a598e4e043287fe,  // 10^-173
+    0x908f4a166d1da663,  // 10^-174
+    0xa6d90811f0e4851c,  // 10^-175
+    0xb8ada00e5a506a7d,  // 10^-176
+    0xc6f14cd848405531,  // 10^-177
+    0x7182148d4066eeb4,  // 10^-178
+    0xf468107100525890,  // 10^-179
+    0x29ecd9f40041e073,  // 10^-180
+    0x7647c3200069671f,  // 10^-181
+    0x5e9fcf4ccd211f4c,  // 10^-182
+    0xe54ca5d70a80e5d6,  // 10^-183
+    0x3badd624dd9b0957,  // 10^-184
+    0x9624ab50b148d446,  // 10^-185
+    0xde83bc408dd3dd05,  // 10^-186
+    0x6405fa00e2ec94d4,  // 10^-187
+    0xe99e619a4f23aa43,  // 10^-188
+    0x547eb47b7282ee9c,  // 10^-189
+    0x20caba5f1d9e4a94,  // 10^-190
+    0x1a3bc84c17b1d543,  // 10^-191
+    0x7b6306a34627ddcf,  // 10^-192
+    0x2bd1a438703fc94b,  // 10^-193
+    0x8974836059cca109,  // 10^-194
+    0xd45d35e6ae3d4da1,  // 10^-195
+    0x86fb897116c87c35,  // 10^-196
+    0xd262d45a78a0635d,  // 10^-197
+    0x751bdd152d4d1c4b,  // 10^-198
+    0xee92fb5515482d44,  // 10^-199
+    0xbedbfc4411068a9d,  // 10^-200
+    0xcbe3303674053bb1,  // 10^-201
+    0x796b805720085f81,  // 10^-202
+    0x6122cd128006b2ce,  // 10^-203
+    0x80e8a40eccd228a5,  // 10^-204
+    0x00ba1cd8a3db53b7,  // 10^-205
+    0x67902e276c921f8b,  // 10^-206
+    0x52d9be85f074e609,  // 10^-207
+    0x4247cb9e59f71e6d,  // 10^-208
+    0xd072df63c324fd7c,  // 10^-209
+    0xd9f57f830283fdfd,  // 10^-210
+    0xae5dff9c02033197,  // 10^-211
+    0x7d633293366b828b,  // 10^-212
+    0x311c2875c522ced6,  // 10^-213
+    0xf41686c49db57245,  // 10^-214
+    0xecf0d7a0fc5583a1,  // 10^-215
+    0xbd8d794d96aacfb4,  // 10^-216
+    0x64712dd7abbbd95d,  // 10^-217
+    0xd3e8495912c62894,  // 10^-218
+    0x0fed077a756b53aa,  // 10^-219
+    0x3ff0d2c85def7622,  // 10^-220
+    0x331aeada2fe589cf,  // 10^-221
+    0x28e2557b59846e3f,  // 10^-222
+    0x871b7795e136be99,  // 10^-223
+    0xa4f8bf5635246428,  // 10^-224
+    0x50c6ff782a838353,  // 10^-225
+    0xa705992ceecf9c43,  // 10^-226
+    0x3e6f5b7b17b2939e,  // 10^-227
+    0x985915fc12f542e5,  // 10^-228
+    0x79e0de63425dcf1d,  // 10^-229
+    0xc30163d203c94b62,  // 10^-230
+    0x359ab6419ca1091b,  // 10^-231
+    0xc47bc5014a1a6db0,  // 10^-232
+    0xd3f93b35435d7c4c,  // 10^-233
+    0xa9942f5dcf7dfd0a,  // 10^-234
+    0x54768c4b0c64ca6e,  // 10^-235
+    0x76c53d08d6b70858,  // 10^-236
+    0xf13b94daf124da27,  // 10^-237
+    0xf42faa48c0ea481f,  // 10^-238
+    0x5cf2eea09a55067f,  // 10^-239
+    0xfb1e4a9a90880a65,  // 10^-240
+    0xc8e5087ba6d33b84,  // 10^-241
+    0x6d8406c952429603,  // 10^-242
+    0xaf39a475506a899f,  // 10^-243
+    0x58fae9f773886e19,  // 10^-244
+    0xe0c8bb2c5c6d24e0,  // 10^-245
+    0x67a791e093e1d49a,  // 10^-246
+    0x861fa7e6dcb4aa15,  // 10^-247
+    0xd1b2ecb8b0908811,  // 10^-248
+    0x82b7e12780e7401b,  // 10^-249
+    0xcef980ec671f667c,  // 10^-250
+    0x0bfacd89ec191eca,  // 10^-251
+    0x465e15a979c1cadc,  // 10^-252
+    0x9eb1aaedfb016f16,  // 10^-253
+    0x4bc1558b2f3458df,  // 10^-254
+    0x793555ab7eba27cb,  // 10^-255
+    0xfa911155fefb5309,  // 10^-256
+    0x2eda7444cbfc426d,  // 10^-257
+    0x7e2a53a146606a48,  // 10^-258
+    0xcb550fb4384d21d4,  // 10^-259
+    0x6f773fc3603db4a9,  // 10^-260
+    0x4bf1ff9f0062baa8,  // 10^-261
+    0xa327ffb266b56220,  // 10^-262
+    0x1c1fffc1ebc44e80,  // 10^-263
+    0x7ce66634bc9d0b9a,  // 10^-264
+    0xfb0a3d212dc81290,  // 10^-265
+    0x626e974dbe39a873,  // 10^-266
+    0xe858790afe9486c2,  // 10^-267
+    0x0d5a5b44ca873e04,  // 10^-268
+    0x711515d0a205cb36,  // 10^-269
+    0x5a7744a6e804a292,  // 10^-270
+    0x90bed43e40076a83,  // 10^-271
+    0xda3243650005eecf,  // 10^-272
+    0x482835ea666b2572,  // 10^-273
+    0x40405643d711d584,  // 10^-274
+    0x99cd11cfdf41779d,  // 10^-275
+    0xae3da7d97f6792e4,  // 10^-276
+    0x16c90c8f323f516d,  // 10^-277
+    0xabd40a0c2832a78a,  // 10^-278
+    0x23100809b9c21fa2,  // 10^-279
+    0xd1b3400f8f9cff69,  // 10^-280
+    0xdaf5ccd93fb0cc54,  // 10^-281
+    0x7bf7d71432f3d6aa,  // 10^-282
+    0x2cbfbe86b7ec8aa9,  // 10^-283
+    0x23cc986bc656d554,  // 10^-284
+    0x830a13896b78aaaa,  // 10^-285
+    0x6b43527578c1110f,  // 10^-286
+    0x229c41f793cda73f,  // 10^-287
+    0x4ee367f9430aec33,  // 10^-288
+    0x4b0573286b44ad1e,  // 10^-289
+    0xd59df5b9ef6a2418,  // 10^-290
+    0x77b191618c54e9ad,  // 10^-291
+    0x25e8e89c13bb0f7b,  // 10^-292
+    0x1e53ed49a96272c9,  // 10^-293
+    0xe50ff107bab528a1,  // 10^-294
+    0x50d98d9fc890ed4d,  // 10^-295
+    0x1af5af660db4aee2,  // 10^-296
 };

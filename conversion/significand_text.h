@@ -22,11 +22,13 @@ inline void store_significand_text_portable(char* out, std::uint32_t leading, st
 #if defined(__SSE2__)
 inline void store_significand_text_sse2(char* out, std::uint32_t leading, std::uint32_t trailing)
 {
-    // Eight digits in each 64-bit lane: "0ddddddd", "dddddd00"...
+    // Eight digits in each 64-bit lane: "0ddddddd", "00dddddd"...
     __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(leading)),
-                                   _mm_cvtsi32_si128(static_cast<int>(trailing * 100)));
-    // ... four in each 32-bit lane, two in each 16-bit lane...
+                                   _mm_cvtsi32_si128(static_cast<int>(trailing)));
+    // ... four in each 32-bit lane, two in each 16-bit lane, the high lane's leading
+    // zeros rotated to its end...
     x = split_hundreds(split_ten_thousands(x));
+    x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(0, 3, 2, 1));
     // ... where the first lane holds the first digit alone: ten times it, it comes out
     // as the digit followed by a zero byte, the point's place...
     x = _mm_mullo_epi16(x, opaque(_mm_setr_epi16(10, 1, 1, 1, 1, 1, 1, 1)));
