@@ -1,6 +1,6 @@
 // Writes conversion/powers_of_ten.cpp, the tables of conversion/powers_of_ten.h,
-// computed exactly with arbitrary-precision integers; before writing, checks the
-// header's exponent estimate and the ranges the double formatter relies on.
+// computed exactly with arbitrary-precision integers; before writing, checks its
+// exponent estimates and the ranges the double formatter relies on.
 //
 //   make_powers_of_ten OUTPUT_FILE
 
@@ -127,6 +127,12 @@ int compare_pow10_pow2(int k, int e)
     if (ratio.empty())
         return -1;
     return ratio == Big{1} && exact ? 0 : 1;
+}
+
+// floor(e * log10(2)): the decimal exponent of 2^e; checked below.
+int floor_log10_pow2(int e)
+{
+    return (e * 78913) >> 18;
 }
 
 // floor(j * log2(10)): the binary exponent of 10^j; checked below.
