@@ -87,7 +87,8 @@ std::vector<std::int32_t> mixed_length_longs()
     std::mt19937 random(5);
     std::vector<std::int32_t> values;
     for (std::size_t i = 0; i < VALUES; ++i) {
-        std::int32_t magnitude = static_cast<std::int32_t>(random() & 0x7FFFFFFF) >> (random() % 31);
+        std::int32_t magnitude =
+            static_cast<std::int32_t>(random() & 0x7FFFFFFF) >> (random() % 31);
         values.push_back(random() & 1 ? magnitude : -magnitude);
     }
     return values;

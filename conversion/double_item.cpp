@@ -10,13 +10,14 @@
 #include <cstring>
 
 // How it works: the value m * 2^(E-63), m with its top bit set, lies in the decade of
-// 10^k; scaled by 10^(12-k) it has 13 digits before the point. The significand is
-// first shifted right by 0 to 5 of its 11 zero bits so that in the high word of its
-// product with the power's high word the point always falls at bit 19. That word is
-// within 2 units of the exact scaled value, so unless its 19 fraction bits lie within
-// 4 units of one half it rounds correctly; the rare close calls are taken again with
-// all 128 bits of the power, which leaves an error under 2^-18 units of a 64-bit
-// fraction, and the closest of those, exact ties among them, are settled exactly.
+// 10^k, which the table of binades gives with one compare; scaled by 10^(12-k) it has
+// 13 digits before the point. The significand is first shifted right by 0 to 5 of its
+// 11 zero bits so that in the high word of its product with the power's high word the
+// point always falls at bit 19. That word is within 2 units of the exact scaled value,
+// so unless its 19 fraction bits lie within 4 units of one half it rounds correctly;
+// the rare close calls are taken again with all 128 bits of the power, which leaves an
+// error under 2^-18 units of a 64-bit fraction, and the closest of those, exact ties
+// among them, are settled exactly.
 
 namespace {
 
@@ -47,7 +48,8 @@ char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
 {
     if (bits << 12 != 0)
         return write_text(out, "               NaN");
-    return bits >> 63 ? write_text(out, "              -Inf") : write_text(out, "               Inf");
+    return bits >> 63 ? write_text(out, "              -Inf")
+                      : write_text(out, "               Inf");
 }
 
 // Writes "d.dddddddddddde" and the exponent: digits are the 13, row the decimal exponent's.

@@ -20,14 +20,16 @@ constexpr std::array<std::uint64_t, 32> LENGTH_STEPS = [] {
             power *= 10;
             ++d;
         }
-        steps[static_cast<std::size_t>(bit)] = (d << 32) + (power < (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - power : 0);
+        steps[static_cast<std::size_t>(bit)] =
+            (d << 32) + (power < (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - power : 0);
     }
     return steps;
 }();
 
 int decimal_length(std::uint32_t n)
 {
-    return static_cast<int>((n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
+    return static_cast<int>(
+        (n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <cstring>
 
 // leading: the first seven digits, below 10^7; trailing: the last six, below 10^6.
-inline void store_significand_text_portable(char* out, std::uint32_t leading, std::uint32_t trailing)
+inline void store_significand_text_portable(char* out, std::uint32_t leading,
+                                            std::uint32_t trailing)
 {
     std::uint64_t head = eight_digits(leading);  // "0ddddddd": the zero becomes the point
     head = (head & ~std::uint64_t{0xFFFF}) | (head >> 8 & 0xFF) | std::uint64_t{'.'} << 8;

@@ -1,4 +1,5 @@
 #include "conversion/double_item.h"
+#include "conversion/exact_midpoint.h"
 #include "conversion/significand_text.h"
 #include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
@@ -162,6 +163,31 @@ TEST(DoubleItem, SettlesExactTiesOnBothSidesOfTenToThirteen)
     expect_reference_items(with_neighbours(ties, 1));
 }
 
+// The formatter only asks the exact comparison about values within 2^-50 or so of a
+// midpoint, ties nearly all, so here it is asked about any value at every scale: the
+// reference's 13 digits d must lie between the midpoints below and above them.
+TEST(DoubleItem, ExactComparisonBracketsTheReferenceDigits)
+{
+    std::mt19937_64 random(5);
+    int mismatches = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double value = std::fabs(from_bits(random()));
+        if (!std::isfinite(value) || value == 0)
+            continue;
+        std::string item = reference_double_item(value);
+        std::string digits = item.substr(0, 1) + item.substr(2, 12);
+        std::uint64_t d = std::strtoull(digits.c_str(), nullptr, 10);
+        int k = std::atoi(item.c_str() + 15);
+        int e;
+        auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &e), 53));
+        int below = compare_with_midpoint(m, e - 53, 12 - k, d - 1);
+        int above = compare_with_midpoint(m, e - 53, 12 - k, d);
+        if ((below < 0 || above > 0) && ++mismatches <= 10)
+            ADD_FAILURE() << std::hexfloat << value << ": " << below << ", " << above;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 #if defined(__SSE2__)
 // The portable words serve where SSE2 is missing, so nothing else here runs them.
 TEST(DoubleItem, PortableSignificandTextMatchesSse2OnEveryDigitString)
@@ -176,8 +202,9 @@ TEST(DoubleItem, PortableSignificandTextMatchesSse2OnEveryDigitString)
             ADD_FAILURE() << leading << " " << trailing << ": \"" << std::string(portable, 15)
                           << "\" and \"" << std::string(sse2, 15) << "\"";
     };
-    for (std::uint32_t leading = 1000000; leading < 10000000; ++leading)  // the lanes are
-        compare(leading, leading % 1000000);                               // independent
+    // The lanes are independent: every leading part once, every trailing part once.
+    for (std::uint32_t leading = 1000000; leading < 10000000; ++leading)
+        compare(leading, leading % 1000000);
     for (std::uint32_t trailing = 0; trailing < 1000000; ++trailing)
         compare(1000000 + trailing, trailing);
     EXPECT_EQ(mismatches, 0);

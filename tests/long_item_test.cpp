@@ -1,5 +1,5 @@
-#include "conversion/decimal_digits.h"
 #include "conversion/long_item.h"
+#include "conversion/decimal_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +71,8 @@ TEST(LongItem, MatchesSnprintf)
             bool spilled = std::strspn(buffer + LONG_ITEM_WRITE_SPAN, "#") !=
                            sizeof buffer - LONG_ITEM_WRITE_SPAN;
             if ((std::string(buffer, end) != expected || spilled) && ++mismatches <= 10)
-                ADD_FAILURE() << "value " << value << ": got \"" << std::string(buffer, end)
-                              << "\"" << (spilled ? ", and bytes past the write span changed" : "");
+                ADD_FAILURE() << "value " << value << ": got \"" << std::string(buffer, end) << "\""
+                              << (spilled ? ", and bytes past the write span changed" : "");
         }
     }
     EXPECT_EQ(mismatches, 0);

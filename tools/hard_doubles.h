@@ -1,8 +1,8 @@
 #pragma once
 
 // Doubles that are hard to format to 13 digits: those nearest a power of ten or a
-// 13-digit midpoint, and exact ties, the last two drawn at random. Shared by the unit tests and the verification
-// program.
+// 13-digit midpoint, and exact ties, the last two drawn at random. Shared by the unit
+// tests and the verification program.
 
 #include <algorithm>
 #include <cinttypes>

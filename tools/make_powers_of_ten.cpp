@@ -203,7 +203,8 @@ bool write_tables(std::FILE* file)
         std::fprintf(file, "    0x%016" PRIx64 ",  // 2^%d\n", start_less_one_step | index, e);
     }
 
-    std::fprintf(file, "};\n\nconst DecimalExponent DECIMAL_EXPONENTS[DECIMAL_EXPONENT_COUNT] = {\n");
+    std::fprintf(file,
+                 "};\n\nconst DecimalExponent DECIMAL_EXPONENTS[DECIMAL_EXPONENT_COUNT] = {\n");
     std::vector<std::uint64_t> lows;
     for (int k = MIN_DECIMAL_EXPONENT; k <= MAX_DECIMAL_EXPONENT; ++k) {
         int s = 12 - k;

@@ -39,7 +39,8 @@ void report(const char* what, const std::string& got, const std::string& expecte
 {
     std::lock_guard<std::mutex> hold(report_lock);
     if (total_mismatches++ < 20)
-        std::printf("MISMATCH %s: got \"%s\", expected \"%s\"\n", what, got.c_str(), expected.c_str());
+        std::printf("MISMATCH %s: got \"%s\", expected \"%s\"\n", what, got.c_str(),
+                    expected.c_str());
 }
 
 void check_double(double value)
@@ -49,7 +50,8 @@ void check_double(double value)
     std::string expected = reference_double_item(value);
     if (got != expected) {
         char what[64];
-        std::snprintf(what, sizeof what, "double 0x%016" PRIx64, std::bit_cast<std::uint64_t>(value));
+        std::snprintf(what, sizeof what, "double 0x%016" PRIx64,
+                      std::bit_cast<std::uint64_t>(value));
         report(what, got, expected);
     }
 }
@@ -70,7 +72,8 @@ void run_chunks(const char* name, std::uint64_t chunks, std::uint64_t values_per
         });
     for (auto& thread : threads)
         thread.join();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-44s %13" PRIu64 " values %8.1f s  %" PRIu64 " mismatches\n", name,
                 chunks * values_per_chunk, seconds, total_mismatches - before);
     std::fflush(stdout);
@@ -100,27 +103,31 @@ constexpr std::uint64_t CHUNK = 1 << 16;
 
 void check_random_bit_patterns(std::uint64_t count)
 {
-    run_chunks("double: random bit patterns", (count + CHUNK - 1) / CHUNK, CHUNK, [](std::uint64_t chunk) {
-        std::mt19937_64 random(chunk);
-        for (std::uint64_t i = 0; i < CHUNK; ++i)
-            check_double(std::bit_cast<double>(random()));
-    });
+    run_chunks("double: random bit patterns", (count + CHUNK - 1) / CHUNK, CHUNK,
+               [](std::uint64_t chunk) {
+                   std::mt19937_64 random(chunk);
+                   for (std::uint64_t i = 0; i < CHUNK; ++i)
+                       check_double(std::bit_cast<double>(random()));
+               });
 }
 
 // 16 or 17 significant digits, magnitudes 1e-8 to 1e9: what instruments write
 void check_measurement_like(std::uint64_t count)
 {
-    run_chunks("double: measurement-like", (count + CHUNK - 1) / CHUNK, CHUNK, [](std::uint64_t chunk) {
-        std::mt19937_64 random(1000000 + chunk);
-        std::uniform_int_distribution<std::uint64_t> digits(1000000000000000, 99999999999999999);
-        std::uniform_int_distribution<int> exponent(-8, 8);
-        for (std::uint64_t i = 0; i < CHUNK; ++i) {
-            char text[40];
-            std::uint64_t d = digits(random);
-            std::snprintf(text, sizeof text, "%" PRIu64 "e%d", d, exponent(random) - (d >= 1e16 ? 16 : 15));
-            check_double(parsed(text));
-        }
-    });
+    run_chunks("double: measurement-like", (count + CHUNK - 1) / CHUNK, CHUNK,
+               [](std::uint64_t chunk) {
+                   std::mt19937_64 random(1000000 + chunk);
+                   std::uniform_int_distribution<std::uint64_t> digits(1000000000000000,
+                                                                       99999999999999999);
+                   std::uniform_int_distribution<int> exponent(-8, 8);
+                   for (std::uint64_t i = 0; i < CHUNK; ++i) {
+                       char text[40];
+                       std::uint64_t d = digits(random);
+                       std::snprintf(text, sizeof text, "%" PRIu64 "e%d", d,
+                                     exponent(random) - (d >= 1e16 ? 16 : 15));
+                       check_double(parsed(text));
+                   }
+               });
 }
 
 void check_near_powers_of_ten(int ulps)
@@ -151,8 +158,9 @@ void check_ties(int per_kind)
                    std::mt19937_64 random(3000000 + chunk);
                    int kind = static_cast<int>(chunk);
                    for (int i = 0; i < per_kind; ++i)
-                       check_around(kind <= MAX_TIE_SCALE ? tie_below_1e13(random, kind)
-                                                          : tie_from_1e13(random, kind - MAX_TIE_SCALE),
+                       check_around(kind <= MAX_TIE_SCALE
+                                        ? tie_below_1e13(random, kind)
+                                        : tie_from_1e13(random, kind - MAX_TIE_SCALE),
                                     1);
                });
 }
@@ -169,22 +177,23 @@ void check_subnormals(std::uint64_t count)
 void check_every_long()
 {
     constexpr std::uint64_t per_chunk = std::uint64_t{1} << 24;
-    run_chunks("long: every 32-bit integer", (std::uint64_t{1} << 32) / per_chunk, per_chunk,
-               [](std::uint64_t chunk) {
-                   for (std::uint64_t i = chunk * per_chunk; i < (chunk + 1) * per_chunk; ++i) {
-                       auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
-                       char got[MAX_LONG_ITEM + 2];
-                       char expected[16];
-                       char* got_end = write_long_item(got, value);
-                       char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-                       if (got_end - got != expected_end - expected ||
-                           std::memcmp(got, expected, static_cast<std::size_t>(got_end - got)) != 0) {
-                           char what[32];
-                           std::snprintf(what, sizeof what, "long %" PRId32, value);
-                           report(what, std::string(got, got_end), std::string(expected, expected_end));
-                       }
-                   }
-               });
+    run_chunks(
+        "long: every 32-bit integer", (std::uint64_t{1} << 32) / per_chunk, per_chunk,
+        [](std::uint64_t chunk) {
+            for (std::uint64_t i = chunk * per_chunk; i < (chunk + 1) * per_chunk; ++i) {
+                auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
+                char got[MAX_LONG_ITEM + 2];
+                char expected[16];
+                char* got_end = write_long_item(got, value);
+                char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+                if (got_end - got != expected_end - expected ||
+                    std::memcmp(got, expected, static_cast<std::size_t>(got_end - got)) != 0) {
+                    char what[32];
+                    std::snprintf(what, sizeof what, "long %" PRId32, value);
+                    report(what, std::string(got, got_end), std::string(expected, expected_end));
+                }
+            }
+        });
 }
 
 }  // namespace
@@ -215,7 +224,8 @@ int main(int argc, char** argv)
     check_ties(100000);
     if (longs)
         check_every_long();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %" PRIu64 " mismatches, %.1f s\n", total_mismatches == 0 ? "PASS" : "FAIL",
                 total_mismatches.load(), seconds);
     return total_mismatches == 0 ? 0 : 1;
