@@ -1,0 +1,217 @@
+#include "conversion/convert_file.h"
+#include "conversion/double_item.h"
+#include "conversion/long_item.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::string console;
+    std::string table;
+};
+
+// Converts bytes as the file in.zeb of a fresh folder into out.txt.
+Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), bytes);
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl);
+    std::string console = end_capture();
+    return {console, read_file(dir.path("out.txt"))};
+}
+
+std::string summary(long long values, long long rows)
+{
+    return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
+}
+
+// The table that the items of these values make, built item by item.
+template <typename T, typename Write>
+std::string expected_table(const std::vector<T>& values, std::int32_t sl, Write write_item)
+{
+    std::string table;
+    char item[64];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        table.append(item, write_item(item, values[i]));
+        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
+    }
+    return table;
+}
+
+TEST(ConvertFile, SmallTables)
+{
+    const std::string one = "1.000000000000e+00";
+    const std::string two = "2.000000000000e+00";
+    const std::string three = "3.000000000000e+00";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::int32_t sl;
+        DataType typl;
+        std::string table;
+        std::string summary;
+    } cases[] = {
+        {"empty input", "", 2, Double, "", summary(0, 0)},
+        {"unfinished last row", zeb_doubles({1, 2, 3, 1, 2}), 2, Double,
+         one + "\t" + two + "\r\n" + three + "\t" + one + "\r\n" + two + "\t", summary(5, 2)},
+        {"whole rows end in CR LF", zeb_doubles({1, 2, 3, 1, 2, 3}), 3, Double,
+         one + "\t" + two + "\t" + three + "\r\n" + one + "\t" + two + "\t" + three + "\r\n",
+         summary(6, 2)},
+        {"one column", zeb_doubles({1, 2}), 1, Double, one + "\r\n" + two + "\r\n", summary(2, 2)},
+        {"fragment after the last value", zeb_doubles({1}) + "\x01\x02\x03\x04", 2, Double,
+         one + "\t", summary(1, 0)},
+        {"fragment only", "\x01\x02\x03", 1, Long, "", summary(0, 0)},
+        {"long bytes", std::string("\xff\xff\xff\xff\x00\x00\x00\x80\x39\x30\x00\x00", 12), 3,
+         Long, "-1\t-2147483648\t12345\r\n", summary(3, 1)},
+        {"more columns than values", zeb_longs({7, 8}), 2147483647, Long, "7\t8\t",
+         summary(2, 0)},
+    };
+    for (const Case& c : cases) {
+        Outcome got = convert(c.bytes, c.sl, c.typl);
+        EXPECT_EQ(got.table, c.table) << c.what;
+        EXPECT_TRUE(got.console.ends_with("\n" + c.summary)) << c.what << "\n" << got.console;
+    }
+}
+
+TEST(ConvertFile, ReportsOpenedCreatedAndWritten)
+{
+    ScratchDir dir;
+    write_file(dir.path("a.zeb"), zeb_doubles({1, 2, 3, 4, 5}));
+    start_capture();
+    convert_file(dir.path("a.zeb").c_str(), dir.path("b c.txt").c_str(), 3, Double);
+    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("a.zeb") + "\nVytvoren soubor " +
+                                 dir.path("b c.txt") + "\n" + summary(5, 1));
+    struct stat status;
+    ASSERT_EQ(stat(dir.path("b c.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0077, 0u) << "a new table is private to its owner";
+}
+
+// Large enough to cross every buffer boundary many times, with values split
+// between reads.
+TEST(ConvertFile, LargeFilesMatchTheItemsOneByOne)
+{
+    std::mt19937_64 random(12345);
+    std::vector<double> doubles(300001);
+    for (double& d : doubles) {
+        do
+            d = std::bit_cast<double>(random());
+        while (d != d);
+    }
+    Outcome got = convert(zeb_doubles(doubles), 3, Double);
+    EXPECT_EQ(got.table, expected_table(doubles, 3, write_double_item));
+    EXPECT_TRUE(got.console.ends_with(summary(300001, 100000)));
+
+    std::vector<int> longs(700001);
+    for (int& l : longs)
+        l = static_cast<int>(random());
+    got = convert(zeb_longs(longs), 7, Long);
+    EXPECT_EQ(got.table, expected_table(longs, 7, write_long_item));
+    EXPECT_TRUE(got.console.ends_with(summary(700001, 100000)));
+}
+
+TEST(ConvertFile, InputThatCannotBeOpenedLeavesTheOutputAlone)
+{
+    ScratchDir dir;
+    write_file(dir.path("out.txt"), "keep me");
+    mkdir(dir.path("folder").c_str(), 0700);
+    for (const std::string& input : {dir.path("missing.zeb"), dir.path("folder")}) {
+        start_capture();
+        convert_file(input.c_str(), dir.path("out.txt").c_str(), 2, Double);
+        EXPECT_EQ(end_capture(), "Chyba: nelze otevrit soubor " + input + "\n");
+        EXPECT_EQ(read_file(dir.path("out.txt")), "keep me");
+        start_capture();
+        convert_file(input.c_str(), dir.path("new.txt").c_str(), 2, Double);
+        end_capture();
+        EXPECT_FALSE(file_exists(dir.path("new.txt")));
+    }
+}
+
+TEST(ConvertFile, ExistingOutputIsEmptiedFirst)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1}));
+    write_file(dir.path("out.txt"), std::string(1000, 'x'));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
+    end_capture();
+    EXPECT_EQ(read_file(dir.path("out.txt")), "1\r\n");
+}
+
+// A link to the input as the output must not empty the input.
+TEST(ConvertFile, RefusesToWriteIntoItsOwnInput)
+{
+    ScratchDir dir;
+    const std::string data = zeb_doubles({1, 2, 3});
+    write_file(dir.path("in.zeb"), data);
+    ASSERT_EQ(symlink(dir.path("in.zeb").c_str(), dir.path("soft.txt").c_str()), 0);
+    ASSERT_EQ(link(dir.path("in.zeb").c_str(), dir.path("hard.txt").c_str()), 0);
+    for (const char* name : {"soft.txt", "hard.txt"}) {
+        start_capture();
+        convert_file(dir.path("in.zeb").c_str(), dir.path(name).c_str(), 2, Double);
+        EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
+                                     "\nChyba: nelze vytvorit soubor " + dir.path(name) + "\n");
+        EXPECT_EQ(read_file(dir.path("in.zeb")), data) << name;
+    }
+}
+
+TEST(ConvertFile, FailedWriteIsReportedAndNotCounted)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), "/dev/full", 2, Double);
+    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
+                                 "\nVytvoren soubor /dev/full\n"
+                                 "Chyba: nelze zapsat do souboru /dev/full\n" + summary(0, 0));
+}
+
+TEST(ConvertFile, FailedReadIsReported)
+{
+    // Reading the start of a process's own memory fails with an I/O error.
+    ScratchDir dir;
+    start_capture();
+    convert_file("/proc/self/mem", dir.path("out.txt").c_str(), 2, Double);
+    EXPECT_EQ(end_capture(), "Otevren soubor /proc/self/mem\nVytvoren soubor " +
+                                 dir.path("out.txt") +
+                                 "\nChyba: nelze cist ze souboru /proc/self/mem\n" +
+                                 summary(0, 0));
+}
+
+// Pipes deliver bytes in pieces that split values; none may be lost.
+TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
+{
+    ScratchDir dir;
+    std::vector<double> values = {1.5, -2.25, 3e10, 4e-10, 5, 6, 7};
+    const std::string bytes = zeb_doubles(values);
+    ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = open(dir.path("pipe").c_str(), O_WRONLY);
+        for (std::size_t at = 0; at < bytes.size(); at += 3) {
+            ssize_t ignored = write(fd, bytes.data() + at, std::min<std::size_t>(3, bytes.size() - at));
+            (void)ignored;
+            usleep(2000);
+        }
+        close(fd);
+    });
+    start_capture();
+    convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 2, Double);
+    std::string console = end_capture();
+    writer.join();
+    EXPECT_EQ(read_file(dir.path("out.txt")), expected_table(values, 2, write_double_item));
+    EXPECT_TRUE(console.ends_with(summary(7, 3))) << console;
+}
+
+}  // namespace
