@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,10 @@ void refuse(const Settings& settings)
 
 int run_program(int argc, const char* const argv[])
 {
+    // A pipe whose reader has gone, as the table or as the console, must fail
+    // its writes rather than end the program: a lost table is then reported and
+    // the exit status stays 0.
+    std::signal(SIGPIPE, SIG_IGN);
     Settings settings = defaults;
     if (argc <= 1) {
         show_help(settings);
