@@ -27,7 +27,8 @@ bool names_equal_ignoring_case(const char* a, const char* b)
 // output empty the input.
 bool name_one_file(const char* a, const char* b)
 {
-    struct stat sa, sb;
+    struct stat sa;
+    struct stat sb;
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -93,7 +93,8 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    int out_pipe[2], err_pipe[2];
+    int out_pipe[2];
+    int err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         std::abort();
     std::fflush(nullptr);
