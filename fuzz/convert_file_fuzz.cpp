@@ -31,14 +31,14 @@ std::string folder()
     // In memory where the system offers it: every input is a new file.
     static std::string path;
     if (path.empty()) {
-        char in_memory[] = "/dev/shm/quirven-fuzz-XXXXXX";
-        char on_disk[] = "/tmp/quirven-fuzz-XXXXXX";
-        const char* made = mkdtemp(in_memory);
-        if (made == nullptr)
-            made = mkdtemp(on_disk);
-        if (made == nullptr)
+        for (std::string pattern : {"/dev/shm/quirven-fuzz-XXXXXX", "/tmp/quirven-fuzz-XXXXXX"}) {
+            if (mkdtemp(pattern.data()) != nullptr) {
+                path = pattern;
+                break;
+            }
+        }
+        if (path.empty())
             fail("cannot make a scratch folder", "");
-        path = made;
         std::atexit([] {
             std::remove((path + "/in.zeb").c_str());
             std::remove((path + "/out.txt").c_str());
@@ -88,9 +88,9 @@ bool scientific_form(std::string_view body)
 {
     if (!body.empty() && body[0] == '-')
         body.remove_prefix(1);
-    return body.size() >= 18 && body.size() <= 19 && body[0] >= '1' && body[0] <= '9' &&
-           body[1] == '.' && all_digits(body.substr(2, 12)) && body[14] == 'e' &&
-           (body[15] == '+' || body[15] == '-') && all_digits(body.substr(16));
+    return body.size() >= 18 && body.size() <= 19 && body[0] >= '1' && body[0] <= '9' && body[1] == '.' &&
+           all_digits(body.substr(2, 12)) && body[14] == 'e' && (body[15] == '+' || body[15] == '-') &&
+           all_digits(body.substr(16));
 }
 
 bool double_item_fits(std::string_view item, double value)
@@ -112,7 +112,7 @@ bool double_item_fits(std::string_view item, double value)
     text[body.size()] = '\0';
     // Within half a unit of the thirteenth digit; the 64-bit significand of
     // strtold keeps its own rounding a million times below that.
-    long double unit = std::pow(10.0L, std::atoi(std::strchr(text, 'e') + 1) - 12);
+    long double unit = std::pow(10.0L, std::strtol(std::strchr(text, 'e') + 1, nullptr, 10) - 12);
     long double error = std::fabs(std::strtold(text, nullptr) - value);
     return error <= unit * 0.500001L;
 }
@@ -138,10 +138,12 @@ Run choose(const std::uint8_t* bytes, std::size_t size)
 {
     std::uint8_t flags = bytes[0];
     std::uint32_t wide = static_cast<std::uint32_t>(bytes[1]) | static_cast<std::uint32_t>(bytes[2]) << 8 |
-                         static_cast<std::uint32_t>(bytes[3]) << 16 | static_cast<std::uint32_t>(bytes[4]) << 24;
+                         static_cast<std::uint32_t>(bytes[3]) << 16 |
+                         static_cast<std::uint32_t>(bytes[4]) << 24;
     Run run;
     run.kind = (flags & 1) != 0 ? Long : Double;
-    run.sl = (flags & 4) != 0 ? static_cast<std::int32_t>(wide & 0x7fffffff) : static_cast<std::int32_t>(wide % 8);
+    run.sl =
+        (flags & 4) != 0 ? static_cast<std::int32_t>(wide & 0x7fffffff) : static_cast<std::int32_t>(wide % 8);
     if (run.sl == 0)
         run.sl = (flags & 4) != 0 ? INT32_MAX : 8;
     std::string piece(reinterpret_cast<const char*>(bytes) + header_size, size - header_size);
@@ -185,10 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             fail("the table ends early", "item " + std::to_string(i));
         std::string_view item = std::string_view(table).substr(at, end - at);
         std::size_t offset = static_cast<std::size_t>(i) * value_size;
-        bool fits = run.kind == Double ? double_item_fits(item, std::bit_cast<double>(load<std::uint64_t>(run.data, offset)))
-                                       : long_item_fits(item, static_cast<std::int32_t>(load<std::uint32_t>(run.data, offset)));
+        bool fits =
+            run.kind == Double
+                ? double_item_fits(item, std::bit_cast<double>(load<std::uint64_t>(run.data, offset)))
+                : long_item_fits(item, static_cast<std::int32_t>(load<std::uint32_t>(run.data, offset)));
         if (!fits)
-            fail("an item does not show its value", "item " + std::to_string(i) + " [" + std::string(item) + "]");
+            fail("an item does not show its value",
+                 "item " + std::to_string(i) + " [" + std::string(item) + "]");
         bool last_column = (i + 1) % run.sl == 0;
         const char* separator = last_column ? "\r\n" : "\t";
         if (table.compare(end, std::strlen(separator), separator) != 0)

@@ -27,7 +27,7 @@ bool round_tie_away(double value, std::string& text)
     char all[64];
     std::snprintf(all, sizeof all, "%.40e", std::fabs(value));
     const char* e = std::strchr(all, 'e');
-    int exponent = std::atoi(e + 1);
+    int exponent = static_cast<int>(std::strtol(e + 1, nullptr, 10));
     if (exponent < 13 || exponent > 34)
         return false;
     std::string digits = all[0] + std::string(all + 2, static_cast<std::size_t>(e - all - 2));  // 41 digits
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (item != expected) {
         char shown[64];
         std::snprintf(shown, sizeof shown, "%a (%.17g)", value, value);
-        fail("write_double_item differs from the oracle", std::string(shown) + "\ngot      [" + item +
-             "]\nexpected [" + expected + "]");
+        fail("write_double_item differs from the oracle",
+             std::string(shown) + "\ngot      [" + item + "]\nexpected [" + expected + "]");
     }
     return 0;
 }

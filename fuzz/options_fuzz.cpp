@@ -39,40 +39,45 @@ std::int32_t model_number(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
+// One option with its value word; false when it refused a name.
+bool model_option(Outcome& o, const std::string& option, const std::string& value)
+{
+    if (option == "-fic" || option == "-foc") {
+        if (value.size() <= 127) {
+            (option == "-fic" ? o.fic : o.foc) = value;
+            return true;
+        }
+        o.printed += "Chyba: jmeno souboru je delsi nez 127 znaku >" + value + "<\n";
+        o.status = -1;
+        return false;
+    }
+    if (option == "-sl" || option == "-typl") {
+        std::int32_t number = model_number(value);
+        (option == "-sl" ? o.sl : o.typl) = number;
+        bool ok = number != 0 || value == "0";
+        if (!ok)
+            o.printed += "Chyba: nespravny typ argumentu >" + value + "<, ocekavan typ long\n";
+        o.status = ok ? 0 : -1;
+    }
+    return true;
+}
+
 Outcome model(const std::vector<std::string>& words, const Settings& start)
 {
     Outcome o = {start.fic, start.foc, start.sl, start.typl, 0, ""};
     bool name_refused = false;
     std::size_t i = 1;
     while (i < words.size()) {
-        const std::string& option = words[i];
-        if (!model_option_word(option)) {
+        if (!model_option_word(words[i])) {
             ++i;
-            continue;
-        }
-        if (i + 1 == words.size() || model_option_word(words[i + 1])) {
+        } else if (i + 1 == words.size() || model_option_word(words[i + 1])) {
             o.printed += "Chyba: navesti nema argument\n";
             o.status = -1;
             ++i;
-            continue;
-        }
-        const std::string& value = words[i + 1];
-        i += 2;
-        if (option == "-fic" || option == "-foc") {
-            if (value.size() > 127) {
-                o.printed += "Chyba: jmeno souboru je delsi nez 127 znaku >" + value + "<\n";
-                o.status = -1;
+        } else {
+            if (!model_option(o, words[i], words[i + 1]))
                 name_refused = true;
-            } else {
-                (option == "-fic" ? o.fic : o.foc) = value;
-            }
-        } else if (option == "-sl" || option == "-typl") {
-            std::int32_t number = model_number(value);
-            (option == "-sl" ? o.sl : o.typl) = number;
-            bool ok = number != 0 || value == "0";
-            if (!ok)
-                o.printed += "Chyba: nespravny typ argumentu >" + value + "<, ocekavan typ long\n";
-            o.status = ok ? 0 : -1;
+            i += 2;
         }
     }
     if (name_refused)
@@ -105,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* bytes = reinterpret_cast<const char*>(data);
     for (std::size_t at = 0; at <= size;) {
         const void* nul = std::memchr(bytes + at, '\0', size - at);
-        std::size_t end = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
+        std::size_t end =
+            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
         words.emplace_back(bytes + at, end - at);
         at = end + 1;
     }
@@ -131,11 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string foc = field_text(settings->foc, sizeof settings->foc);
     if (status != expected.status || fic != expected.fic || foc != expected.foc ||
         settings->sl != expected.sl || settings->typl != expected.typl || printed != expected.printed)
-        fail("read_options differs from the model", shown(words) + "\nstatus " + std::to_string(status) +
-             " fic [" + fic + "] foc [" + foc + "] sl " + std::to_string(settings->sl) + " typl " +
-             std::to_string(settings->typl) + "\n" + printed + "--- expected: status " +
-             std::to_string(expected.status) + " fic [" + expected.fic + "] foc [" + expected.foc +
-             "] sl " + std::to_string(expected.sl) + " typl " + std::to_string(expected.typl) + "\n" +
-             expected.printed);
+        fail("read_options differs from the model",
+             shown(words) + "\nstatus " + std::to_string(status) + " fic [" + fic + "] foc [" + foc +
+                 "] sl " + std::to_string(settings->sl) + " typl " + std::to_string(settings->typl) + "\n" +
+                 printed + "--- expected: status " + std::to_string(expected.status) + " fic [" +
+                 expected.fic + "] foc [" + expected.foc + "] sl " + std::to_string(expected.sl) + " typl " +
+                 std::to_string(expected.typl) + "\n" + expected.printed);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -90,17 +91,18 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     const std::string full = table_of(values, sl, "%li");
     const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
     const long limits[] = {
-        0,                                    // not one byte
-        1000,                                 // inside the first item written
-        1536 * 1024 + 7,                      // after much of the table was stored
-        item_end,                             // right after an item's TAB
-        static_cast<long>(full.size()) - 1,   // all but the last LF: that item is not whole
-        static_cast<long>(full.size()),       // room for exactly the whole table
+        0,                                   // not one byte
+        1000,                                // inside the first item written
+        1536 * 1024 + 7,                     // after much of the table was stored
+        item_end,                            // right after an item's TAB
+        static_cast<long>(full.size()) - 1,  // all but the last LF: that item is not whole
+        static_cast<long>(full.size()),      // room for exactly the whole table
     };
     for (long limit : limits) {
         RunResult run = run_quirven({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
         const std::string table = read_file(dir.path("out.txt"));
-        EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "") << "limit " << limit;
+        EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "")
+            << "limit " << limit;
         const bool cut = limit < static_cast<long>(full.size());
         EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru out.txt\n"), cut ? 1 : 0)
             << "limit " << limit;
@@ -122,8 +124,10 @@ TEST(Faults, PipeWhoseWriterStopsInsideAValue)
         std::string whole;
         std::size_t fragment;
         std::string table;
-    } cases[] = {
-        {Double, zeb_doubles({1.5, -2, 3e10}), 5, "1.500000000000e+00\t-2.000000000000e+00\r\n3.000000000000e+10\t"},
+    };
+    const Case cases[] = {
+        {Double, zeb_doubles({1.5, -2, 3e10}), 5,
+         "1.500000000000e+00\t-2.000000000000e+00\r\n3.000000000000e+10\t"},
         {Long, zeb_longs({7, -8, 9}), 1, "7\t-8\r\n9\t"},
         {Long, zeb_longs({7, -8, 9}), 3, "7\t-8\r\n9\t"},
     };
@@ -134,11 +138,10 @@ TEST(Faults, PipeWhoseWriterStopsInsideAValue)
         // Whole values, a pause, the start of one more, a pause, the end.
         std::thread writer([&] {
             int fd = open(dir.path("pipe").c_str(), O_WRONLY);
-            ssize_t ignored = write(fd, c.whole.data(), c.whole.size());
-            usleep(20000);
-            ignored = write(fd, more.data(), c.fragment);
-            (void)ignored;
-            usleep(20000);
+            if (write(fd, c.whole.data(), c.whole.size()) > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (write(fd, more.data(), c.fragment) > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             close(fd);
         });
         start_capture();
@@ -197,7 +200,8 @@ TEST(Faults, OutputThatCannotBeCreated)
         RunResult run = run_quirven({"-foc", foc}, dir.root);
         EXPECT_TRUE(run.out.ends_with("Otevren soubor in.zeb\nChyba: nelze vytvorit soubor " +
                                       std::string(foc) + "\n"))
-            << foc << "\n" << run.out;
+            << foc << "\n"
+            << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
     }
@@ -220,9 +224,13 @@ TEST(Faults, UnusualNamesWork)
         RunResult run = run_quirven({"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"}, dir.root);
         EXPECT_NE(run.out.find("fic     jmeno vstupniho souboru          " + fic + "\n"), std::string::npos);
         EXPECT_NE(run.out.find("foc     jmeno vystupniho souboru         " + foc + "\n"), std::string::npos);
-        EXPECT_TRUE(run.out.ends_with("Otevren soubor " + fic + "\nVytvoren soubor " + foc + "\n" +
-                                      summary(3, 1)))
-            << run.out;
+        const std::string end = std::string("Otevren soubor ")
+                                    .append(fic)
+                                    .append("\nVytvoren soubor ")
+                                    .append(foc)
+                                    .append("\n")
+                                    .append(summary(3, 1));
+        EXPECT_TRUE(run.out.ends_with(end)) << run.out;
         EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n") << foc;
     }
 }
@@ -283,9 +291,10 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     if (pid == 0) {
         dup2(console[1], 1);
         signal(SIGPIPE, SIG_DFL);  // as a shell starts it
-        const char* argv[] = {QUIRVEN_BINARY, "-typl", "1", nullptr};
-        if (chdir(dir.root.c_str()) == 0)
+        if (chdir(dir.root.c_str()) == 0) {
+            const char* argv[] = {QUIRVEN_BINARY, "-typl", "1", nullptr};
             execv(argv[0], const_cast<char* const*>(argv));
+        }
         _exit(127);
     }
     close(console[1]);
