@@ -12,6 +12,8 @@
 #include "conversion/convert_file.h"
 #include "fuzz/console.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,17 @@ bool all_digits(std::string_view text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A checked item as a terminated text for the strto* functions, without a heap
+// block per item.
+using Text = std::array<char, 32>;
+
+Text terminated(std::string_view item)
+{
+    Text text{};
+    std::memcpy(text.data(), item.data(), std::min(item.size(), text.size() - 1));
+    return text;
+}
+
 // -?d.dddddddddddde[+-]dd(d)
 bool scientific_form(std::string_view body)
 {
@@ -107,13 +120,11 @@ bool double_item_fits(std::string_view item, double value)
     std::string_view body = item.substr(spaces);
     if (!scientific_form(body) || (body[0] == '-') != (value < 0))
         return false;
-    char text[32];
-    std::memcpy(text, body.data(), body.size());
-    text[body.size()] = '\0';
+    const Text text = terminated(body);
     // Within half a unit of the thirteenth digit; the 64-bit significand of
     // strtold keeps its own rounding a million times below that.
-    long double unit = std::pow(10.0L, std::strtol(std::strchr(text, 'e') + 1, nullptr, 10) - 12);
-    long double error = std::fabs(std::strtold(text, nullptr) - value);
+    long double unit = std::pow(10.0L, std::strtol(std::strchr(text.data(), 'e') + 1, nullptr, 10) - 12);
+    long double error = std::fabs(std::strtold(text.data(), nullptr) - value);
     return error <= unit * 0.500001L;
 }
 
@@ -122,10 +133,7 @@ bool long_item_fits(std::string_view item, std::int32_t value)
     std::string_view digits = !item.empty() && item[0] == '-' ? item.substr(1) : item;
     if (item != "0" && (!all_digits(digits) || digits[0] == '0' || digits.size() > 10))
         return false;
-    char text[16];
-    std::memcpy(text, item.data(), item.size());
-    text[item.size()] = '\0';
-    return std::strtoll(text, nullptr, 10) == value;
+    return std::strtoll(terminated(item).data(), nullptr, 10) == value;
 }
 
 struct Run {

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -284,23 +282,11 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     const std::vector<long> values = random_longs(1000);
     write_file(dir.path("in.zeb"), zeb_longs(as_ints(values)));
     int console[2];
-    ASSERT_EQ(pipe(console), 0);
+    ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
     close(console[0]);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(console[1], 1);
-        signal(SIGPIPE, SIG_DFL);  // as a shell starts it
-        if (chdir(dir.root.c_str()) == 0) {
-            const char* argv[] = {QUIRVEN_BINARY, "-typl", "1", nullptr};
-            execv(argv[0], const_cast<char* const*>(argv));
-        }
-        _exit(127);
-    }
+    pid_t pid = start_quirven({"-typl", "1"}, dir.root, console[1], 2);
     close(console[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(wait_for_exit(pid), 0);
     EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%li")), "");
 }
 
