@@ -34,9 +34,9 @@ std::string difference(const std::string& got, const std::string& expected)
 {
     if (got == expected)
         return "";
-    auto [g, e] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
     return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
-           ", first difference at byte " + std::to_string(g - got.begin());
+           ", first difference at byte " + std::to_string(at);
 }
 
 // Every item ends in exactly one TAB or LF.
@@ -50,7 +50,8 @@ std::string summary(long long values, long long rows)
     return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
 }
 
-// Items as printf's "%li" and "%18.12e" make them, separated for sl columns.
+// Items as printf makes them ("%d" of an int is "%d" of a long), separated for
+// sl columns.
 template <typename T>
 std::string table_of(const std::vector<T>& values, int sl, const char* format)
 {
@@ -63,19 +64,14 @@ std::string table_of(const std::vector<T>& values, int sl, const char* format)
     return table;
 }
 
-std::vector<long> random_longs(std::size_t count)
+std::vector<int> random_longs(std::size_t count)
 {
     std::mt19937 random(2024);
-    std::vector<long> values(count);
+    std::vector<int> values(count);
     // Items of every length, from "0" to "-2147483648".
-    for (long& v : values)
+    for (int& v : values)
         v = static_cast<std::int32_t>(random()) >> (random() % 32);
     return values;
-}
-
-std::vector<int> as_ints(const std::vector<long>& values)
-{
-    return {values.begin(), values.end()};
 }
 
 // The table stops growing at a file-size limit: the file keeps a prefix of the
@@ -83,10 +79,10 @@ std::vector<int> as_ints(const std::vector<long>& values)
 TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
 {
     ScratchDir dir;
-    const std::vector<long> values = random_longs(600000);  // several MiB of table
+    const std::vector<int> values = random_longs(600000);  // several MiB of table
     const int sl = 3;
-    write_file(dir.path("in.zeb"), zeb_longs(as_ints(values)));
-    const std::string full = table_of(values, sl, "%li");
+    write_file(dir.path("in.zeb"), zeb_longs(values));
+    const std::string full = table_of(values, sl, "%d");
     const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
     const long limits[] = {
         0,                                   // not one byte
@@ -259,8 +255,8 @@ TEST(Faults, NameOf128BytesRefusesTheRun)
 TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
 {
     ScratchDir dir;
-    const std::vector<long> values = random_longs(400000);
-    write_file(dir.path("in.zeb"), zeb_longs(as_ints(values)));
+    const std::vector<int> values = random_longs(400000);
+    write_file(dir.path("in.zeb"), zeb_longs(values));
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
     std::thread reader([&] {
         int fd = open(dir.path("table").c_str(), O_RDONLY);
@@ -273,21 +269,27 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     reader.join();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
-    EXPECT_NE(run.out.find("\nZapsano "), std::string::npos) << run.out;
+    // What the pipe took before its reader left is counted, and no more.
+    long long n = -1;
+    long long rows = -1;
+    const std::size_t last = run.out.rfind("\nZapsano ");
+    ASSERT_NE(last, std::string::npos) << run.out;
+    EXPECT_EQ(std::sscanf(run.out.c_str() + last, "\nZapsano %lld cisel do %lld radku\n", &n, &rows), 2);
+    EXPECT_TRUE(n >= 0 && n < static_cast<long long>(values.size()) && rows == n / 2) << run.out;
 }
 
 TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
 {
     ScratchDir dir;
-    const std::vector<long> values = random_longs(1000);
-    write_file(dir.path("in.zeb"), zeb_longs(as_ints(values)));
+    const std::vector<int> values = random_longs(1000);
+    write_file(dir.path("in.zeb"), zeb_longs(values));
     int console[2];
     ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
     close(console[0]);
     pid_t pid = start_quirven({"-typl", "1"}, dir.root, console[1], 2);
     close(console[1]);
     EXPECT_EQ(wait_for_exit(pid), 0);
-    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%li")), "");
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%d")), "");
 }
 
 }  // namespace
