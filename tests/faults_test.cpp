@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -270,12 +271,11 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
     // What the pipe took before its reader left is counted, and no more.
-    long long n = -1;
-    long long rows = -1;
     const std::size_t last = run.out.rfind("\nZapsano ");
     ASSERT_NE(last, std::string::npos) << run.out;
-    EXPECT_EQ(std::sscanf(run.out.c_str() + last, "\nZapsano %lld cisel do %lld radku\n", &n, &rows), 2);
-    EXPECT_TRUE(n >= 0 && n < static_cast<long long>(values.size()) && rows == n / 2) << run.out;
+    const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
+    EXPECT_TRUE(run.out.ends_with("\n" + summary(n, n / 2))) << run.out;
+    EXPECT_LT(n, static_cast<long long>(values.size()));
 }
 
 TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
