@@ -17,8 +17,8 @@ namespace {
 
 // Fixed buffers keep memory flat whatever the input's size; large ones keep the
 // number of system calls small.
-constexpr std::size_t INPUT_CAPACITY = 256 * 1024;
-constexpr std::size_t OUTPUT_CAPACITY = 1024 * 1024;
+constexpr std::size_t INPUT_CAPACITY = std::size_t{256} * 1024;
+constexpr std::size_t OUTPUT_CAPACITY = std::size_t{1024} * 1024;
 // Room for one more item and its line end past the flush mark, and for the
 // formatters' whole-word stores.
 constexpr std::size_t OUTPUT_SLACK = 64;

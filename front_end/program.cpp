@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +27,8 @@ bool names_equal_ignoring_case(const char* a, const char* b)
 // output empty the input.
 bool name_one_file(const char* a, const char* b)
 {
-    struct stat sa, sb;
+    struct stat sa;
+    struct stat sb;
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -53,6 +55,10 @@ void refuse(const Settings& settings)
 
 int run_program(int argc, const char* const argv[])
 {
+    // A pipe whose reader has gone, as the table or as the console, must fail
+    // its writes rather than end the program: a lost table is then reported and
+    // the exit status stays 0.
+    std::signal(SIGPIPE, SIG_IGN);
     Settings settings = defaults;
     if (argc <= 1) {
         show_help(settings);

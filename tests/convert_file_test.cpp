@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -63,7 +64,8 @@ TEST(ConvertFile, SmallTables)
         DataType typl;
         std::string table;
         std::string summary;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"empty input", "", 2, Double, "", summary(0, 0)},
         {"unfinished last row", zeb_doubles({1, 2, 3, 1, 2}), 2, Double,
          one + "\t" + two + "\r\n" + three + "\t" + one + "\r\n" + two + "\t", summary(5, 2)},
@@ -202,7 +204,7 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         for (std::size_t at = 0; at < bytes.size(); at += 3) {
             ssize_t ignored = write(fd, bytes.data() + at, std::min<std::size_t>(3, bytes.size() - at));
             (void)ignored;
-            usleep(2000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         close(fd);
     });

@@ -15,7 +15,8 @@ TEST(IsOptionWord, DashNotFollowedByDigit)
     struct Case {
         const char* word;
         int expected;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"-fic", 1}, {"-", 1}, {"-x", 1}, {"--", 1}, {"-.5", 1},
         {"-5", 0},   {"-0.5", 0}, {"-9", 0}, {"fic", 0}, {"", 0}, {"5", 0},
     };
@@ -30,7 +31,8 @@ TEST(ReadLongValue, ConvertsSaturatesAndRefusesNonNumbers)
         const char* text;
         std::int32_t value;
         int status;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"3", 3, 0},
         {"3abc", 3, 0},
         {"-5", -5, 0},

@@ -82,9 +82,10 @@ std::string zeb_longs(const std::vector<int>& values)
     return bytes;
 }
 
-RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
-                      long file_size_limit)
+pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
+                    long file_size_limit)
 {
+    // Built before the fork: the child only execs.
     std::vector<char*> argv;
     std::string program = QUIRVEN_BINARY;
     argv.push_back(program.data());
@@ -93,18 +94,14 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
-        std::abort();
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
+        dup2(out, 1);
+        dup2(err, 2);
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this process set
         if (file_size_limit >= 0) {
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
@@ -115,6 +112,24 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
             execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+int wait_for_exit(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
+                      long file_size_limit)
+{
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        std::abort();
+    pid_t pid = start_quirven(args, dir, out_pipe[1], err_pipe[1], file_size_limit);
     close(out_pipe[1]);
     close(err_pipe[1]);
     RunResult result;
@@ -123,9 +138,7 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
     err_reader.join();
     close(out_pipe[0]);
     close(err_pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = wait_for_exit(pid);
     return result;
 }
 

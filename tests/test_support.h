@@ -3,6 +3,8 @@
 // Helpers shared by the tests: a scratch folder, whole files, and runs of the
 // built program with its console output captured.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ struct RunResult {
 // ignored, so that writes past it fail with EFBIG).
 RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
                       long file_size_limit = -1);
+
+// Starts the built quirven as run_quirven does, with its standard output and
+// error on the descriptors out and err; returns its process id.
+pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
+                    long file_size_limit = -1);
+
+// Waits for the process; returns its exit status, or -1 when it did not exit
+// normally.
+int wait_for_exit(pid_t pid);
 
 // Captures what the calls in between print on standard output, through stdio.
 void start_capture();
