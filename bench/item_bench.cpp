@@ -22,8 +22,9 @@ namespace {
 
 constexpr std::size_t VALUES = 1 << 14;
 
-std::vector<double> finite_bit_patterns(std::mt19937_64& random, std::size_t count)
+std::vector<double> finite_bit_patterns(std::uint64_t seed, std::size_t count)
 {
+    std::mt19937_64 random(seed);
     std::vector<double> values;
     while (values.size() < count) {
         auto value = std::bit_cast<double>(random());
@@ -40,7 +41,7 @@ std::vector<double> measurement_like()
     std::mt19937_64 random(1);
     std::uniform_real_distribution<double> significand(1, 10);
     std::uniform_int_distribution<int> exponent(-8, 8);
-    std::vector<double> patterns = finite_bit_patterns(random, VALUES / 5);
+    std::vector<double> patterns = finite_bit_patterns(6, VALUES / 5);
     std::vector<double> values;
     for (std::size_t i = 0; i < VALUES; ++i) {
         if (i % 5 == 4) {
@@ -55,8 +56,7 @@ std::vector<double> measurement_like()
 
 std::vector<double> random_bit_patterns()
 {
-    std::mt19937_64 random(2);
-    return finite_bit_patterns(random, VALUES);
+    return finite_bit_patterns(2, VALUES);
 }
 
 // Counts and indices: 1 to 15 digits, as many of each length, one in four negative.

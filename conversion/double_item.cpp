@@ -21,8 +21,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 uint128;
-
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 
 constexpr int POINT = 19;
@@ -32,6 +30,18 @@ constexpr std::uint64_t FIRST_CLOSE_CALL = 4;
 // Those of the full product, in units of 2^-64; one unit would do, the rest is margin.
 constexpr std::uint64_t CLOSE_CALL = 16;
 constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
+
+// The high and low words of the 128-bit product of a and b.
+struct Product {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+Product multiply(std::uint64_t a, std::uint64_t b)
+{
+    __uint128_t product = static_cast<__uint128_t>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+}
 
 char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
 {
@@ -71,9 +81,9 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
                                                        const DecimalExponent* row)
 {
     std::ptrdiff_t index = row - DECIMAL_EXPONENTS;
-    uint128 upper = uint128{scaled} * row->power_high + (uint128{scaled} * POWER_LOWS[index] >> 64);
-    auto top = static_cast<std::uint64_t>(upper >> 64);
-    auto middle = static_cast<std::uint64_t>(upper);
+    Product high = multiply(scaled, row->power_high);
+    std::uint64_t middle = high.low + multiply(scaled, POWER_LOWS[index]).high;
+    std::uint64_t top = high.high + (middle < high.low);
     std::uint64_t digits = top >> POINT;
     std::uint64_t fraction = top << (64 - POINT) | middle >> POINT;
     bool up = fraction >> 63;
@@ -98,7 +108,7 @@ char* write_double_item(char* out, double value)
         m = bits << 11 | std::uint64_t{1} << 63;
         e2 = static_cast<int>(biased) - 1023;
     } else {
-        if (biased != 0)
+        if (biased == 0x7FF)
             return write_non_finite(out, bits);
         std::uint64_t fraction = bits << 12;
         if (fraction == 0)
@@ -116,7 +126,7 @@ char* write_double_item(char* out, double value)
 
     int shift = 62 - POINT - e2 - row->power_exponent;
     std::uint64_t scaled = m >> shift;
-    auto top = static_cast<std::uint64_t>(uint128{scaled} * row->power_high >> 64);
+    std::uint64_t top = multiply(scaled, row->power_high).high;
     std::uint64_t rounded = top + (std::uint64_t{1} << (POINT - 1)) + FIRST_CLOSE_CALL;
     if ((rounded & ((std::uint64_t{1} << POINT) - 2 * FIRST_CLOSE_CALL)) == 0) [[unlikely]]
         return write_close_call(out, scaled, e2 - 63 + shift, row);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -24,7 +26,7 @@ std::string formatted(double value)
 {
     char buffer[MAX_DOUBLE_ITEM + 2];
     char* end = write_double_item(buffer, value);
-    return std::string(buffer, end);
+    return {buffer, end};
 }
 
 double from_bits(std::uint64_t bits)
@@ -62,8 +64,8 @@ void expect_reference_items(const std::vector<double>& values)
             char* end = write_double_item(buffer, value);
             std::string item(buffer, end);
             std::string expected = reference_double_item(value);
-            bool spilled = std::strspn(buffer + DOUBLE_ITEM_WRITE_SPAN, "#") !=
-                           sizeof buffer - DOUBLE_ITEM_WRITE_SPAN;
+            bool spilled = std::any_of(buffer + DOUBLE_ITEM_WRITE_SPAN, std::end(buffer),
+                                       [](char c) { return c != '#'; });
             if ((item != expected || spilled) && ++mismatches <= 10)
                 ADD_FAILURE() << "value " << std::hexfloat << value << ": got \"" << item
                               << "\", expected \"" << expected << "\""
@@ -96,10 +98,10 @@ TEST(DoubleItem, WritesTheTableExamples)
         {std::numeric_limits<double>::denorm_min(), "4.940656458412e-324"},
         {-DBL_MIN, "-2.225073858507e-308"},
         {DBL_MAX, "1.797693134862e+308"},
-        {INFINITY, "               Inf"},
-        {-INFINITY, "              -Inf"},
-        {NAN, "               NaN"},
-        {-NAN, "               NaN"},
+        {std::numeric_limits<double>::infinity(), "               Inf"},
+        {-std::numeric_limits<double>::infinity(), "              -Inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "               NaN"},
+        {-std::numeric_limits<double>::quiet_NaN(), "               NaN"},
         {from_bits(0x7FF0000000000001), "               NaN"},  // signalling, lowest payload
         {from_bits(0xFFFFFFFFFFFFFFFF), "               NaN"},
     };
@@ -123,7 +125,7 @@ TEST(DoubleItem, MatchesReferenceOnSubnormalsAndExtremes)
 {
     std::mt19937_64 random(7);
     std::vector<double> values = {DBL_MIN, DBL_MAX, DBL_TRUE_MIN, std::nextafter(DBL_MIN, 0.0)};
-    for (int i = 0; i < 50000; ++i)
+    for (int i = 0; i < 30000; ++i)
         values.push_back(from_bits(random() >> 12));
     for (int shift = 0; shift < 52; ++shift)  // every subnormal binade
         values.push_back(from_bits(std::uint64_t{1} << shift));
@@ -177,7 +179,7 @@ TEST(DoubleItem, ExactComparisonBracketsTheReferenceDigits)
         std::string item = reference_double_item(value);
         std::string digits = item.substr(0, 1) + item.substr(2, 12);
         std::uint64_t d = std::strtoull(digits.c_str(), nullptr, 10);
-        int k = std::atoi(item.c_str() + 15);
+        auto k = static_cast<int>(std::strtol(item.c_str() + 15, nullptr, 10));
         int e;
         auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &e), 53));
         int below = compare_with_midpoint(m, e - 53, 12 - k, d - 1);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -17,7 +19,7 @@ std::string formatted(std::int32_t value)
 {
     char buffer[MAX_LONG_ITEM + 2];
     char* end = write_long_item(buffer, value);
-    return std::string(buffer, end);
+    return {buffer, end};
 }
 
 TEST(LongItem, WritesEdgeValues)
@@ -56,8 +58,7 @@ TEST(LongItem, MatchesSnprintf)
             values.push_back(static_cast<std::int32_t>(near));
     std::mt19937 random(42);
     for (int i = 0; i < 500000; ++i) {
-        auto value = static_cast<std::int32_t>(random());
-        values.push_back(value >> (i % 32));  // shorter ones too
+        values.push_back(static_cast<std::int32_t>(random() >> (i % 32)));  // of every length
     }
 
     int mismatches = 0;
@@ -68,8 +69,8 @@ TEST(LongItem, MatchesSnprintf)
             char* end = write_long_item(buffer, value);
             char expected[16];
             std::snprintf(expected, sizeof expected, "%li", static_cast<long>(value));
-            bool spilled = std::strspn(buffer + LONG_ITEM_WRITE_SPAN, "#") !=
-                           sizeof buffer - LONG_ITEM_WRITE_SPAN;
+            bool spilled = std::any_of(buffer + LONG_ITEM_WRITE_SPAN, std::end(buffer),
+                                       [](char c) { return c != '#'; });
             if ((std::string(buffer, end) != expected || spilled) && ++mismatches <= 10)
                 ADD_FAILURE() << "value " << value << ": got \"" << std::string(buffer, end) << "\""
                               << (spilled ? ", and bytes past the write span changed" : "");

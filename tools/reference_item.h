@@ -18,7 +18,7 @@ inline std::string reference_double_item(double value)
     if (std::isinf(value))
         return value < 0 ? "              -Inf" : "               Inf";
     if (value == 0)
-        value = 0;
+        return "0.000000000000e+00";  // either sign
 
     char text[64];
     std::snprintf(text, sizeof text, "%.12e", value);

@@ -31,7 +31,7 @@
 
 namespace {
 
-unsigned thread_count = std::max(1u, std::thread::hardware_concurrency());
+unsigned thread_count = 1;  // set in main
 std::mutex report_lock;
 std::atomic<std::uint64_t> total_mismatches{0};
 
@@ -124,7 +124,7 @@ void check_measurement_like(std::uint64_t count)
                        char text[40];
                        std::uint64_t d = digits(random);
                        std::snprintf(text, sizeof text, "%" PRIu64 "e%d", d,
-                                     exponent(random) - (d >= 1e16 ? 16 : 15));
+                                     exponent(random) - (d >= 10000000000000000 ? 16 : 15));
                        check_double(parsed(text));
                    }
                });
@@ -132,7 +132,8 @@ void check_measurement_like(std::uint64_t count)
 
 void check_near_powers_of_ten(int ulps)
 {
-    run_chunks("double: around every power of ten", 308 + 323 + 1, 4 * (ulps + 1),
+    run_chunks("double: around every power of ten", 308 + 323 + 1,
+               4 * static_cast<std::uint64_t>(ulps + 1),
                [ulps](std::uint64_t chunk) {
                    check_around(nearest_power_of_ten(static_cast<int>(chunk) - 323), ulps);
                });
@@ -200,6 +201,7 @@ void check_every_long()
 
 int main(int argc, char** argv)
 {
+    thread_count = std::max(1U, std::thread::hardware_concurrency());
     std::uint64_t random_count = 100000000;
     bool longs = true;
     for (int i = 1; i < argc; ++i) {
