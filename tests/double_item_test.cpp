@@ -92,7 +92,8 @@ TEST(DoubleItem, WritesTheTableExamples)
         {-12345678901225.0, "-1.234567890123e+13"},
         {0.000123456789012345, "1.234567890123e-04"},
         {9.9999999999995, "1.000000000000e+01"},  // rounds into the next decade
-        {99999999999995.0, "1.000000000000e+14"},
+        {9999999999999.5, "1.000000000000e+13"},  // a tie to even, into the next decade
+        {99999999999995.0, "1.000000000000e+14"},  // a tie away from zero, into the next
         {0.0, "0.000000000000e+00"},
         {-0.0, "0.000000000000e+00"},
         {std::numeric_limits<double>::denorm_min(), "4.940656458412e-324"},
