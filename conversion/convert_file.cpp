@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cinttypes>
@@ -96,6 +97,7 @@ template <DataType kind>
 void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
 {
     constexpr std::size_t size = kind == Double ? 8 : 4;
+    constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
     char* const flush_mark = output + OUTPUT_CAPACITY;
     char* out = output;
     std::int64_t buffered = 0;
@@ -111,17 +113,20 @@ void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
             break;
         std::size_t available = carried + static_cast<std::size_t>(n);
         std::size_t whole = available - available % size;
-        for (std::size_t at = 0; at < whole; at += size) {
-            out = write_item<kind>(out, input + at);
-            if (column < sl) {
-                *out++ = '\t';
-                ++column;
-            } else {
-                *out++ = '\r';
-                *out++ = '\n';
-                column = 1;
+        for (std::size_t at = 0; at < whole;) {
+            // As many values as surely fit before the flush mark go unchecked.
+            std::size_t room = static_cast<std::size_t>(flush_mark - out) / longest_item + 1;
+            std::size_t end = std::min(whole, at + room * size);
+            buffered += static_cast<std::int64_t>((end - at) / size);
+            for (; at < end; at += size) {
+                out = write_item<kind>(out, input + at);
+                // One two-byte store for either separator; a TAB's second byte is
+                // overwritten by the next item.
+                bool last = column == sl;
+                std::memcpy(out, last ? "\r\n" : "\t\t", 2);
+                out += 1 + last;
+                column = last ? 1 : column + 1;
             }
-            ++buffered;
             if (out >= flush_mark) {
                 if (!flush(table, out, buffered))
                     return;
