@@ -76,13 +76,42 @@ struct Table {
     const char* name;
     std::int64_t items_in_file;  // items that reached the file whole
     bool failed;
+    bool reserving;  // a regular file whose blocks are reserved ahead of the writes
+    off_t size;      // bytes in the file
+    off_t reserved;  // bytes reserved from the start of the file
 };
+
+// Reserving a regular file's blocks ahead of the writes spares the file system
+// the per-page work of delayed allocation, which makes writing several times
+// cheaper. The reserve runs one step ahead; what is left past the end of the
+// table is given back when it is closed.
+constexpr off_t RESERVE_STEP = off_t{8} << 20;
+static_assert(RESERVE_STEP >= static_cast<off_t>(OUTPUT_CAPACITY + OUTPUT_SLACK));
+
+void reserve_ahead(Table& table, std::size_t size)
+{
+    if (!table.reserving || table.size + static_cast<off_t>(size) <= table.reserved)
+        return;
+    // Where that fails (not supported, no room) plain writes go on and will tell;
+    // even a failed call may have reserved part of the step.
+    table.reserving = fallocate(table.fd, FALLOC_FL_KEEP_SIZE, table.reserved, RESERVE_STEP) == 0;
+    table.reserved += RESERVE_STEP;
+}
+
+void give_back_reserve(const Table& table)
+{
+    if (table.reserved > table.size && ftruncate(table.fd, table.size) != 0) {
+        // Only unused blocks past the end stay reserved; the table is whole.
+    }
+}
 
 // Moves the buffered items [output, end) to the file.
 bool flush(Table& table, const char* end, std::int64_t items)
 {
     std::size_t size = static_cast<std::size_t>(end - output);
+    reserve_ahead(table, size);
     std::size_t done = write_all(table.fd, output, size);
+    table.size += static_cast<off_t>(done);
     if (done == size) {
         table.items_in_file += items;
         return true;
@@ -146,8 +175,8 @@ bool same_file(const struct stat& a, const struct stat& b)
 }
 
 // Opens the table without emptying it first, so that a second name of the input
-// can be recognised before anything is lost.
-int create_table(const char* foc, const struct stat& input_status)
+// can be recognised before anything is lost. Returns 0 or -1.
+int create_table(const char* foc, const struct stat& input_status, Table& table)
 {
     int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -158,7 +187,8 @@ int create_table(const char* foc, const struct stat& input_status)
         close(fd);
         return -1;
     }
-    return fd;
+    table = {fd, foc, 0, false, S_ISREG(status.st_mode), 0, 0};
+    return 0;
 }
 
 int open_input(const char* fic, struct stat& status)
@@ -186,8 +216,8 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     }
     std::printf("Otevren soubor %s\n", fic);
 
-    Table table = {create_table(foc, input_status), foc, 0, false};
-    if (table.fd < 0) {
+    Table table;
+    if (create_table(foc, input_status, table) != 0) {
         std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
         close(in);
         return;
@@ -201,6 +231,7 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     else
         convert_values<Long>(in, fic, table, sl);
 
+    give_back_reserve(table);
     // A file system may report a lost write only when the file is closed.
     if (close(table.fd) != 0 && !table.failed)
         std::printf("Chyba: nelze zapsat do souboru %s\n", foc);
