@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cinttypes>
@@ -75,13 +76,42 @@ struct Table {
     const char* name;
     std::int64_t items_in_file;  // items that reached the file whole
     bool failed;
+    bool reserving;  // a regular file whose blocks are reserved ahead of the writes
+    off_t size;      // bytes in the file
+    off_t reserved;  // bytes reserved from the start of the file
 };
+
+// Reserving a regular file's blocks ahead of the writes spares the file system
+// the per-page work of delayed allocation, which makes writing several times
+// cheaper. The reserve runs one step ahead; what is left past the end of the
+// table is given back when it is closed.
+constexpr off_t RESERVE_STEP = off_t{8} << 20;
+static_assert(RESERVE_STEP >= static_cast<off_t>(OUTPUT_CAPACITY + OUTPUT_SLACK));
+
+void reserve_ahead(Table& table, std::size_t size)
+{
+    if (!table.reserving || table.size + static_cast<off_t>(size) <= table.reserved)
+        return;
+    // Where that fails (not supported, no room) plain writes go on and will tell;
+    // even a failed call may have reserved part of the step.
+    table.reserving = fallocate(table.fd, FALLOC_FL_KEEP_SIZE, table.reserved, RESERVE_STEP) == 0;
+    table.reserved += RESERVE_STEP;
+}
+
+void give_back_reserve(const Table& table)
+{
+    if (table.reserved > table.size && ftruncate(table.fd, table.size) != 0) {
+        // Only unused blocks past the end stay reserved; the table is whole.
+    }
+}
 
 // Moves the buffered items [output, end) to the file.
 bool flush(Table& table, const char* end, std::int64_t items)
 {
     std::size_t size = static_cast<std::size_t>(end - output);
+    reserve_ahead(table, size);
     std::size_t done = write_all(table.fd, output, size);
+    table.size += static_cast<off_t>(done);
     if (done == size) {
         table.items_in_file += items;
         return true;
@@ -96,6 +126,7 @@ template <DataType kind>
 void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
 {
     constexpr std::size_t size = kind == Double ? 8 : 4;
+    constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
     char* const flush_mark = output + OUTPUT_CAPACITY;
     char* out = output;
     std::int64_t buffered = 0;
@@ -111,17 +142,20 @@ void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
             break;
         std::size_t available = carried + static_cast<std::size_t>(n);
         std::size_t whole = available - available % size;
-        for (std::size_t at = 0; at < whole; at += size) {
-            out = write_item<kind>(out, input + at);
-            if (column < sl) {
-                *out++ = '\t';
-                ++column;
-            } else {
-                *out++ = '\r';
-                *out++ = '\n';
-                column = 1;
+        for (std::size_t at = 0; at < whole;) {
+            // As many values as surely fit before the flush mark go unchecked.
+            std::size_t room = static_cast<std::size_t>(flush_mark - out) / longest_item + 1;
+            std::size_t end = std::min(whole, at + room * size);
+            buffered += static_cast<std::int64_t>((end - at) / size);
+            for (; at < end; at += size) {
+                out = write_item<kind>(out, input + at);
+                // One two-byte store for either separator; a TAB's second byte is
+                // overwritten by the next item.
+                bool last = column == sl;
+                std::memcpy(out, last ? "\r\n" : "\t\t", 2);
+                out += 1 + last;
+                column = last ? 1 : column + 1;
             }
-            ++buffered;
             if (out >= flush_mark) {
                 if (!flush(table, out, buffered))
                     return;
@@ -141,8 +175,8 @@ bool same_file(const struct stat& a, const struct stat& b)
 }
 
 // Opens the table without emptying it first, so that a second name of the input
-// can be recognised before anything is lost.
-int create_table(const char* foc, const struct stat& input_status)
+// can be recognised before anything is lost. Returns 0 or -1.
+int create_table(const char* foc, const struct stat& input_status, Table& table)
 {
     int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -153,7 +187,8 @@ int create_table(const char* foc, const struct stat& input_status)
         close(fd);
         return -1;
     }
-    return fd;
+    table = {fd, foc, 0, false, S_ISREG(status.st_mode), 0, 0};
+    return 0;
 }
 
 int open_input(const char* fic, struct stat& status)
@@ -181,8 +216,8 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     }
     std::printf("Otevren soubor %s\n", fic);
 
-    Table table = {create_table(foc, input_status), foc, 0, false};
-    if (table.fd < 0) {
+    Table table;
+    if (create_table(foc, input_status, table) != 0) {
         std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
         close(in);
         return;
@@ -196,6 +231,7 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     else
         convert_values<Long>(in, fic, table, sl);
 
+    give_back_reserve(table);
     // A file system may report a lost write only when the file is closed.
     if (close(table.fd) != 0 && !table.failed)
         std::printf("Chyba: nelze zapsat do souboru %s\n", foc);

@@ -124,6 +124,20 @@ TEST(ConvertFile, LargeFilesMatchTheItemsOneByOne)
     EXPECT_TRUE(got.console.ends_with(summary(700001, 100000)));
 }
 
+// Blocks reserved ahead of the writes must not outlive the conversion.
+TEST(ConvertFile, KeepsNoReservedBlocksPastTheEnd)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs(std::vector<int>(100000, 7)));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
+    end_capture();
+    struct stat status;
+    ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 300000);
+    EXPECT_LT(status.st_blocks * 512, status.st_size + 65536);
+}
+
 TEST(ConvertFile, InputThatCannotBeOpenedLeavesTheOutputAlone)
 {
     ScratchDir dir;
