@@ -101,12 +101,12 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
 char* write_double_item(char* out, double value)
 {
     auto bits = std::bit_cast<std::uint64_t>(value);
-    auto biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
+    std::uint64_t biased = bits >> 52 & 0x7FF;
     std::uint64_t m;
-    int e2;  // the binary exponent: 2^e2 <= |value| < 2^(e2+1)
+    std::uint64_t binade;  // E - MIN_BINARY_EXPONENT: 2^E <= |value| < 2^(E+1)
     if (biased - 1 < 0x7FE) [[likely]] {
         m = bits << 11 | std::uint64_t{1} << 63;
-        e2 = static_cast<int>(biased) - 1023;
+        binade = biased - 1023 - MIN_BINARY_EXPONENT;
     } else {
         if (biased == 0x7FF)
             return write_non_finite(out, bits);
@@ -115,15 +115,16 @@ char* write_double_item(char* out, double value)
             return write_zero(out);
         int shift = std::countl_zero(fraction);
         m = fraction << shift;
-        e2 = -1023 - shift;
+        binade = static_cast<std::uint64_t>(-1023 - MIN_BINARY_EXPONENT - shift);
     }
     *out = '-';
     out += bits >> 63;
 
     // The decimal exponent: the binade's, or the next one from the decade's start up.
-    std::uint64_t binade = BINADES[e2 - MIN_BINARY_EXPONENT];
-    const DecimalExponent* row = DECIMAL_EXPONENTS + (binade & 0x7FF) + (m > binade);
+    std::uint64_t entry = BINADES[binade];
+    const DecimalExponent* row = DECIMAL_EXPONENTS + (entry & 0x7FF) + (m > entry);
 
+    int e2 = static_cast<int>(binade) + MIN_BINARY_EXPONENT;
     int shift = 62 - POINT - e2 - row->power_exponent;
     std::uint64_t scaled = m >> shift;
     std::uint64_t top = multiply(scaled, row->power_high).high;
