@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -26,10 +27,9 @@ constexpr std::array<std::uint64_t, 32> LENGTH_STEPS = [] {
     return steps;
 }();
 
-int decimal_length(std::uint32_t n)
+std::size_t decimal_length(std::uint32_t n)
 {
-    return static_cast<int>(
-        (n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
+    return (n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32;
 }
 
 }  // namespace
@@ -37,15 +37,16 @@ int decimal_length(std::uint32_t n)
 char* write_long_item(char* out, std::int32_t value)
 {
     auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0)
+    std::uint32_t negative = magnitude >> 31;
+    if (negative != 0)
         magnitude = 0 - magnitude;
     *out = '-';
-    out += value < 0;
+    out += negative;
 
     // Up to two digits above the low eight; those eight with leading zeros, which are
     // shifted out when nothing stands above them.
-    int length = decimal_length(magnitude);
-    int above = length > 8 ? length - 8 : 0;
+    std::size_t length = decimal_length(magnitude);
+    std::size_t above = length > 8 ? length - 8 : 0;
     TenDigits digits = ten_digits(magnitude);
     auto high_text = static_cast<std::uint16_t>(digits.first_two >> (8 * (2 - above)));
     std::uint64_t low_text = digits.last_eight >> (8 * (8 - length + above));
