@@ -19,11 +19,8 @@ printf '%s\n' "${sources[@]}" |
 
 # cppcheck's checks, less:
 #   useStlAlgorithm: plain loops are this code's style
-#   duplicateConditionalAssign in double_item.cpp: "if (value == 0) value = 0"
-#     is how a negative zero loses its sign
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
     --library=posix,googletest --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" -I . \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-    --suppress=duplicateConditionalAssign:conversion/double_item.cpp \
     "${sources[@]}"
 echo "static checks: ${#sources[@]} sources, no warnings"

@@ -74,6 +74,10 @@ std::int64_t count_whole_items(const char* text, std::size_t size)
 struct Table {
     int fd;
     const char* name;
+    std::int32_t columns;
+    std::int32_t column;         // of the next item, from 1
+    char* end;                   // of the items in the output buffer
+    std::int64_t buffered;       // items in the output buffer
     std::int64_t items_in_file;  // items that reached the file whole
     bool failed;
     bool reserving;  // a regular file whose blocks are reserved ahead of the writes
@@ -105,15 +109,17 @@ void give_back_reserve(const Table& table)
     }
 }
 
-// Moves the buffered items [output, end) to the file.
-bool flush(Table& table, const char* end, std::int64_t items)
+// Moves the buffered items to the file; false when they did not all reach it.
+bool flush(Table& table)
 {
-    std::size_t size = static_cast<std::size_t>(end - output);
+    std::size_t size = static_cast<std::size_t>(table.end - output);
     reserve_ahead(table, size);
     std::size_t done = write_all(table.fd, output, size);
     table.size += static_cast<off_t>(done);
+    table.end = output;
     if (done == size) {
-        table.items_in_file += items;
+        table.items_in_file += table.buffered;
+        table.buffered = 0;
         return true;
     }
     table.items_in_file += count_whole_items(output, done);
@@ -123,14 +129,53 @@ bool flush(Table& table, const char* end, std::int64_t items)
 }
 
 template <DataType kind>
-void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
+constexpr std::size_t VALUE_SIZE = kind == Double ? 8 : 4;
+
+// Formats the values in [from, to) at out, each followed by its separator;
+// returns the end of the last item.
+template <DataType kind>
+char* write_items(char* out, const unsigned char* from, const unsigned char* to,
+                  std::int32_t columns, std::int32_t& column)
 {
-    constexpr std::size_t size = kind == Double ? 8 : 4;
+    constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
+    std::int32_t at = column;  // a local, which no store through out can touch
+    for (; from < to; from += VALUE_SIZE<kind>) {
+        out = write_item<kind>(out, from);
+        // One two-byte store for either separator; a TAB's second byte is
+        // overwritten by the next item.
+        bool last = at == columns;
+        std::memcpy(out, separators[last], 2);
+        out += 1 + last;
+        at = last ? 1 : at + 1;
+    }
+    column = at;
+    return out;
+}
+
+// Adds the values in [from, to) to the table, flushing as the buffer fills;
+// false once the table failed.
+template <DataType kind>
+bool add_values(Table& table, const unsigned char* from, const unsigned char* to)
+{
     constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
     char* const flush_mark = output + OUTPUT_CAPACITY;
-    char* out = output;
-    std::int64_t buffered = 0;
-    std::int32_t column = 1;
+    while (from < to) {
+        // As many values as surely fit before the flush mark go unchecked.
+        std::size_t room = static_cast<std::size_t>(flush_mark - table.end) / longest_item + 1;
+        std::size_t count = std::min(room, static_cast<std::size_t>(to - from) / VALUE_SIZE<kind>);
+        const unsigned char* stop = from + count * VALUE_SIZE<kind>;
+        table.end = write_items<kind>(table.end, from, stop, table.columns, table.column);
+        table.buffered += static_cast<std::int64_t>(count);
+        from = stop;
+        if (table.end >= flush_mark && !flush(table))
+            return false;
+    }
+    return true;
+}
+
+template <DataType kind>
+void convert_values(int in, const char* fic, Table& table)
+{
     std::size_t carried = 0;  // the start of a value split between two reads
     for (;;) {
         ssize_t n = read(in, input + carried, INPUT_CAPACITY - carried);
@@ -141,32 +186,13 @@ void convert_values(int in, const char* fic, Table& table, std::int32_t sl)
         if (n <= 0)
             break;
         std::size_t available = carried + static_cast<std::size_t>(n);
-        std::size_t whole = available - available % size;
-        for (std::size_t at = 0; at < whole;) {
-            // As many values as surely fit before the flush mark go unchecked.
-            std::size_t room = static_cast<std::size_t>(flush_mark - out) / longest_item + 1;
-            std::size_t end = std::min(whole, at + room * size);
-            buffered += static_cast<std::int64_t>((end - at) / size);
-            for (; at < end; at += size) {
-                out = write_item<kind>(out, input + at);
-                // One two-byte store for either separator; a TAB's second byte is
-                // overwritten by the next item.
-                bool last = column == sl;
-                std::memcpy(out, last ? "\r\n" : "\t\t", 2);
-                out += 1 + last;
-                column = last ? 1 : column + 1;
-            }
-            if (out >= flush_mark) {
-                if (!flush(table, out, buffered))
-                    return;
-                out = output;
-                buffered = 0;
-            }
-        }
+        std::size_t whole = available - available % VALUE_SIZE<kind>;
+        if (!add_values<kind>(table, input, input + whole))
+            return;
         carried = available - whole;
         std::memmove(input, input + whole, carried);
     }
-    flush(table, out, buffered);
+    flush(table);
 }
 
 bool same_file(const struct stat& a, const struct stat& b)
@@ -176,7 +202,8 @@ bool same_file(const struct stat& a, const struct stat& b)
 
 // Opens the table without emptying it first, so that a second name of the input
 // can be recognised before anything is lost. Returns 0 or -1.
-int create_table(const char* foc, const struct stat& input_status, Table& table)
+int create_table(const char* foc, std::int32_t columns, const struct stat& input_status,
+                 Table& table)
 {
     int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -187,7 +214,7 @@ int create_table(const char* foc, const struct stat& input_status, Table& table)
         close(fd);
         return -1;
     }
-    table = {fd, foc, 0, false, S_ISREG(status.st_mode), 0, 0};
+    table = {fd, foc, columns, 1, output, 0, 0, false, S_ISREG(status.st_mode), 0, 0};
     return 0;
 }
 
@@ -217,7 +244,7 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     std::printf("Otevren soubor %s\n", fic);
 
     Table table;
-    if (create_table(foc, input_status, table) != 0) {
+    if (create_table(foc, sl, input_status, table) != 0) {
         std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
         close(in);
         return;
@@ -227,9 +254,9 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     std::fflush(stdout);
 
     if (typl == Double)
-        convert_values<Double>(in, fic, table, sl);
+        convert_values<Double>(in, fic, table);
     else
-        convert_values<Long>(in, fic, table, sl);
+        convert_values<Long>(in, fic, table);
 
     give_back_reserve(table);
     // A file system may report a lost write only when the file is closed.
