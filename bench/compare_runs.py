@@ -78,20 +78,21 @@ def compare(quirven, kind, megabytes, rounds, work):
     with open(hex_table, "wb") as out:
         run(["hexdump", *HEXDUMP[kind], source], stdout=out)
     ties = check_against_hexdump(source, table, hex_table)
-    os.remove(hex_table)
 
-    to_hexdump, to_copy = [], []
+    to_hexdump, to_copy, times = [], [], []
     for _ in range(rounds):
         ours = run(quirven_argv(quirven, kind, source, table))
-        with open(os.devnull, "wb") as sink:
-            theirs = run(["hexdump", *HEXDUMP[kind], source], stdout=sink)
+        # Each writes its table to a file of its own, emptied as part of the run.
+        theirs = run(["sh", "-c", 'exec hexdump "$@" > "$0"', hex_table, *HEXDUMP[kind], source])
         copied = run(["sh", "-c", 'cat "$0" > "$1"', table, copy])
         to_hexdump.append(theirs / ours)
         to_copy.append(ours / copied)
+        times.append((ours, theirs, copied))
     table_mb = os.path.getsize(table) / 1e6
-    for path in (source, table, copy):
+    for path in (source, table, hex_table, copy):
         os.remove(path)
-    return statistics.median(to_hexdump), statistics.median(to_copy), table_mb, ties
+    medians = [statistics.median(t[i] for t in times) * 1000 for i in range(3)]
+    return statistics.median(to_hexdump), statistics.median(to_copy), table_mb, ties, medians
 
 
 def is_tie_from_1e13_up(value):
@@ -176,12 +177,15 @@ def main():
     try:
         print("Machine: %s" % machine())
         print("%d MB input, 2 columns, median of %d rounds\n" % (args.megabytes, args.rounds))
-        print("| kind   | table MB | hexdump time / quirven time | quirven time / copy time |")
-        print("|--------|----------|-----------------------------|--------------------------|")
+        print("| kind   | table MB | hexdump time / quirven time | quirven time / copy time |"
+              " quirven ms | hexdump ms | copy ms |")
+        print("|--------|----------|-----------------------------|--------------------------|"
+              "------------|------------|---------|")
         all_ties = 0
         for kind in ("double", "long"):
-            faster, slower, table_mb, ties = compare(quirven, kind, args.megabytes, args.rounds, work)
-            print("| %-6s | %8.1f | %27.1f | %24.2f |" % (kind, table_mb, faster, slower))
+            faster, slower, table_mb, ties, ms = compare(quirven, kind, args.megabytes, args.rounds, work)
+            print("| %-6s | %8.1f | %27.1f | %24.2f | %7.0f | %7.0f | %4.0f |"
+                  % (kind, table_mb, faster, slower, *ms))
             all_ties += ties
         print("\nThe tables agree with hexdump's item for item, but for %d exact ties from 1e13 up,"
               "\nwhich quirven rounds away from zero and printf to even." % all_ties)

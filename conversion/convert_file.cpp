@@ -131,23 +131,38 @@ bool flush(Table& table)
 template <DataType kind>
 constexpr std::size_t VALUE_SIZE = kind == Double ? 8 : 4;
 
+// Ends an item with a TAB, or with CR LF in the last column: one two-byte store
+// for either, a TAB's second byte being overwritten by the next item.
+inline char* end_item(char* out, std::int32_t columns, std::int32_t& column)
+{
+    static constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
+    bool last = column == columns;
+    std::memcpy(out, separators[last], 2);
+    column = last ? 1 : column + 1;
+    return out + 1 + last;
+}
+
 // Formats the values in [from, to) at out, each followed by its separator;
 // returns the end of the last item.
 template <DataType kind>
 char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t& column)
 {
-    constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
     std::int32_t at = column;  // a local, which no store through out can touch
-    for (; from < to; from += VALUE_SIZE<kind>) {
-        out = write_item<kind>(out, from);
-        // One two-byte store for either separator; a TAB's second byte is
-        // overwritten by the next item.
-        bool last = at == columns;
-        std::memcpy(out, separators[last], 2);
-        out += 1 + last;
-        at = last ? 1 : at + 1;
+    if constexpr (kind == Long) {
+        // Two at a time share one pass of the digit arithmetic.
+        for (; to - from >= 8; from += 8) {
+            LongText first;
+            LongText second;
+            long_texts(static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from)),
+                       static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from + 4)),
+                       first, second);
+            out = end_item(write_long_text(out, first), columns, at);
+            out = end_item(write_long_text(out, second), columns, at);
+        }
     }
+    for (; from < to; from += VALUE_SIZE<kind>)
+        out = end_item(write_item<kind>(out, from), columns, at);
     column = at;
     return out;
 }

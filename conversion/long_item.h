@@ -3,8 +3,13 @@
 // One 32-bit integer as a table item, in the form of printf's "%li": an optional
 // minus sign and the decimal digits, no padding.
 
+#include "conversion/decimal_digits.h"
+
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The longest item: "-2147483648".
 inline constexpr std::size_t MAX_LONG_ITEM = 11;
@@ -15,3 +20,91 @@ inline constexpr std::size_t LONG_ITEM_WRITE_SPAN = 11;
 
 // Writes the item at out, without terminator; returns one past its last character.
 char* write_long_item(char* out, std::int32_t value);
+
+// An item's text before it is stored: its digits as words, and what of them to keep.
+struct LongText {
+    std::uint64_t last_eight;  // the last eight digits, leading zeros included, as eight_digits
+    std::uint16_t first_two;   // the two digits above them, as two_digits
+    std::uint32_t length;      // the number of digits, without leading zeros
+    std::uint32_t negative;    // 1 when a minus sign comes first
+};
+
+namespace long_item_detail {
+
+// For each bit width w - 1 of n: (d << 32) + 2^32 - 10^d, where d is the length of
+// 2^(w-1), so that adding n carries into the top word exactly when n reaches 10^d;
+// d << 32 alone where no power of ten has that width.
+inline constexpr std::array<std::uint64_t, 32> LENGTH_STEPS = [] {
+    std::array<std::uint64_t, 32> steps{};
+    std::uint64_t power = 10;  // 10^d
+    std::uint64_t d = 1;
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((std::uint64_t{1} << bit) >= power) {
+            power *= 10;
+            ++d;
+        }
+        steps[static_cast<std::size_t>(bit)] =
+            (d << 32) + (power < (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - power : 0);
+    }
+    return steps;
+}();
+
+inline std::uint32_t decimal_length(std::uint32_t n)
+{
+    return static_cast<std::uint32_t>(
+        (n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
+}
+
+// The digits above the last eight of a 32-bit magnitude (at most 21), as two_digits.
+inline constexpr std::array<std::uint16_t, 22> FIRST_TWO = [] {
+    std::array<std::uint16_t, 22> texts{};
+    for (std::uint32_t n = 0; n < texts.size(); ++n)
+        texts[n] = static_cast<std::uint16_t>(('0' + n / 10) | ('0' + n % 10) << 8);
+    return texts;
+}();
+
+// The text of value but for its last eight digits, which are left in last_eight's
+// place as a number below 10^8.
+inline LongText start_text(std::int32_t value)
+{
+    auto magnitude = static_cast<std::uint32_t>(value);
+    std::uint32_t negative = magnitude >> 31;
+    if (negative != 0)
+        magnitude = 0 - magnitude;
+    std::uint32_t above = magnitude / 100000000;
+    return {magnitude - above * 100000000, FIRST_TWO[above], decimal_length(magnitude), negative};
+}
+
+}  // namespace long_item_detail
+
+// The texts of two items at once: one pass of the digit arithmetic serves both.
+inline void long_texts(std::int32_t a, std::int32_t b, LongText& text_a, LongText& text_b)
+{
+    text_a = long_item_detail::start_text(a);
+    text_b = long_item_detail::start_text(b);
+#if defined(__SSE2__)
+    __m128i x = _mm_set_epi64x(static_cast<long long>(text_b.last_eight),
+                               static_cast<long long>(text_a.last_eight));
+    x = _mm_or_si128(split_tens(split_hundreds(split_ten_thousands(x))), _mm_set1_epi8('0'));
+    text_a.last_eight = static_cast<std::uint64_t>(_mm_cvtsi128_si64(x));
+    text_b.last_eight = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+#else
+    text_a.last_eight = eight_digits(static_cast<std::uint32_t>(text_a.last_eight));
+    text_b.last_eight = eight_digits(static_cast<std::uint32_t>(text_b.last_eight));
+#endif
+}
+
+// Stores the item of text at out, in whole words; returns one past its last character.
+inline char* write_long_text(char* out, const LongText& text)
+{
+    *out = '-';
+    out += text.negative;
+    // The leading zeros are shifted out; when nothing stands above the last eight,
+    // their store overwrites the first two's.
+    std::uint32_t above = text.length > 8 ? text.length - 8 : 0;
+    auto first_two = static_cast<std::uint16_t>(text.first_two >> (8 * (2 - above)));
+    std::uint64_t last_eight = text.last_eight >> (8 * (8 - text.length + above));
+    std::memcpy(out, &first_two, 2);
+    std::memcpy(out + above, &last_eight, 8);
+    return out + text.length;
+}
