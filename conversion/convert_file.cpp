@@ -216,9 +216,8 @@ bool same_file(const struct stat& a, const struct stat& b)
 }
 
 // Opens the table without emptying it first, so that a second name of the input
-// can be recognised before anything is lost. Returns 0 or -1.
-int create_table(const char* foc, std::int32_t columns, const struct stat& input_status,
-                 Table& table)
+// can be recognised before anything is lost. Returns the descriptor, or -1.
+int create_table(const char* foc, const struct stat& input_status, bool& regular)
 {
     int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -229,8 +228,8 @@ int create_table(const char* foc, std::int32_t columns, const struct stat& input
         close(fd);
         return -1;
     }
-    table = {fd, foc, columns, 1, output, 0, 0, false, S_ISREG(status.st_mode), 0, 0};
-    return 0;
+    regular = S_ISREG(status.st_mode);
+    return fd;
 }
 
 int open_input(const char* fic, struct stat& status)
@@ -258,13 +257,15 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     }
     std::printf("Otevren soubor %s\n", fic);
 
-    Table table;
-    if (create_table(foc, sl, input_status, table) != 0) {
+    bool regular = false;
+    int out = create_table(foc, input_status, regular);
+    if (out < 0) {
         std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
         close(in);
         return;
     }
     std::printf("Vytvoren soubor %s\n", foc);
+    Table table = {out, foc, sl, 1, output, 0, 0, false, regular, 0, 0};
     // The table may be the console too: let the messages come first.
     std::fflush(stdout);
 

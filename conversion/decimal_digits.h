@@ -48,7 +48,7 @@ inline std::uint64_t eight_digits(std::uint32_t n)
 }
 
 // The two decimal digits of n < 100 as ASCII, the tens in the low byte.
-inline std::uint16_t two_digits(std::uint32_t n)
+constexpr std::uint16_t two_digits(std::uint32_t n)
 {
     std::uint32_t tens = n * 103 >> 10;
     return static_cast<std::uint16_t>(((n << 8) - tens * (10 * 0x100 - 1)) | 0x3030);

@@ -56,10 +56,11 @@ inline std::uint32_t decimal_length(std::uint32_t n)
 }
 
 // The digits above the last eight of a 32-bit magnitude (at most 21), as two_digits.
-inline constexpr std::array<std::uint16_t, 22> FIRST_TWO = [] {
-    std::array<std::uint16_t, 22> texts{};
-    for (std::uint32_t n = 0; n < texts.size(); ++n)
-        texts[n] = static_cast<std::uint16_t>(('0' + n / 10) | ('0' + n % 10) << 8);
+inline constexpr std::size_t FIRST_TWO_COUNT = 22;
+inline constexpr std::array<std::uint16_t, FIRST_TWO_COUNT> FIRST_TWO = [] {
+    std::array<std::uint16_t, FIRST_TWO_COUNT> texts{};
+    for (std::size_t n = 0; n < FIRST_TWO_COUNT; ++n)
+        texts[n] = two_digits(static_cast<std::uint32_t>(n));
     return texts;
 }();
 
