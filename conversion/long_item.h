@@ -52,7 +52,7 @@ inline constexpr std::array<std::uint64_t, 32> LENGTH_STEPS = [] {
 inline std::uint32_t decimal_length(std::uint32_t n)
 {
     return static_cast<std::uint32_t>(
-        (n + LENGTH_STEPS[static_cast<std::size_t>(std::bit_width(n | 1) - 1)]) >> 32);
+        (n + LENGTH_STEPS[static_cast<std::size_t>(31 ^ std::countl_zero(n | 1))]) >> 32);
 }
 
 // The digits above the last eight of a 32-bit magnitude (at most 21), as two_digits.
@@ -95,17 +95,33 @@ inline void long_texts(std::int32_t a, std::int32_t b, LongText& text_a, LongTex
 #endif
 }
 
+// Where the kept digits of an item of each length go: the shifts that drop the
+// leading zeros of the two words, and the offset of the last eight.
+struct LongLayout {
+    std::uint8_t first_shift;
+    std::uint8_t last_shift;
+    std::uint8_t above;
+};
+inline constexpr std::array<LongLayout, 11> LONG_LAYOUTS = [] {
+    std::array<LongLayout, 11> layouts{};
+    for (std::uint32_t length = 1; length <= 10; ++length) {
+        std::uint32_t above = length > 8 ? length - 8 : 0;
+        layouts[length] = {static_cast<std::uint8_t>(8 * (2 - above)),
+                           static_cast<std::uint8_t>(8 * (8 - length + above)),
+                           static_cast<std::uint8_t>(above)};
+    }
+    return layouts;
+}();
+
 // Stores the item of text at out, in whole words; returns one past its last character.
 inline char* write_long_text(char* out, const LongText& text)
 {
     *out = '-';
     out += text.negative;
-    // The leading zeros are shifted out; when nothing stands above the last eight,
-    // their store overwrites the first two's.
-    std::uint32_t above = text.length > 8 ? text.length - 8 : 0;
-    auto first_two = static_cast<std::uint16_t>(text.first_two >> (8 * (2 - above)));
-    std::uint64_t last_eight = text.last_eight >> (8 * (8 - text.length + above));
+    const LongLayout& layout = LONG_LAYOUTS[text.length];
+    auto first_two = static_cast<std::uint16_t>(text.first_two >> layout.first_shift);
+    std::uint64_t last_eight = text.last_eight >> layout.last_shift;
     std::memcpy(out, &first_two, 2);
-    std::memcpy(out + above, &last_eight, 8);
+    std::memcpy(out + layout.above, &last_eight, 8);
     return out + text.length;
 }
