@@ -90,35 +90,33 @@ inline __m128i split_tens(__m128i x)
 }
 #endif
 
-// The ten decimal digits of n, leading zeros included, as ASCII.
-struct TenDigits {
-    std::uint16_t first_two;   // as two_digits
-    std::uint64_t last_eight;  // as eight_digits
+// The eight digits of each of two numbers below 10^8, as eight_digits.
+struct EightDigitsPair {
+    std::uint64_t first;
+    std::uint64_t second;
 };
 
-inline TenDigits ten_digits_portable(std::uint32_t n)
+inline EightDigitsPair eight_digits_pair_portable(std::uint32_t first, std::uint32_t second)
 {
-    return {two_digits(n / 100000000), eight_digits(n % 100000000)};
+    return {eight_digits(first), eight_digits(second)};
 }
 
 #if defined(__SSE2__)
-inline TenDigits ten_digits_sse2(std::uint32_t n)
+// One pass of the vector arithmetic serves both numbers, one in each 64-bit lane.
+inline EightDigitsPair eight_digits_pair_sse2(std::uint32_t first, std::uint32_t second)
 {
-    // The first two in the last bytes of the low lane, the other eight in the high lane.
-    __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(n / 100000000)),
-                                   _mm_cvtsi32_si128(static_cast<int>(n % 100000000)));
-    x = split_tens(split_hundreds(split_ten_thousands(x)));
-    x = _mm_or_si128(x, _mm_set1_epi8('0'));
-    return {static_cast<std::uint16_t>(static_cast<std::uint64_t>(_mm_cvtsi128_si64(x)) >> 48),
+    __m128i x = _mm_set_epi64x(second, first);
+    x = _mm_or_si128(split_tens(split_hundreds(split_ten_thousands(x))), _mm_set1_epi8('0'));
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(x)),
             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)))};
 }
 #endif
 
-inline TenDigits ten_digits(std::uint32_t n)
+inline EightDigitsPair eight_digits_pair(std::uint32_t first, std::uint32_t second)
 {
 #if defined(__SSE2__)
-    return ten_digits_sse2(n);
+    return eight_digits_pair_sse2(first, second);
 #else
-    return ten_digits_portable(n);
+    return eight_digits_pair_portable(first, second);
 #endif
 }

@@ -83,16 +83,10 @@ inline void long_texts(std::int32_t a, std::int32_t b, LongText& text_a, LongTex
 {
     text_a = long_item_detail::start_text(a);
     text_b = long_item_detail::start_text(b);
-#if defined(__SSE2__)
-    __m128i x = _mm_set_epi64x(static_cast<long long>(text_b.last_eight),
-                               static_cast<long long>(text_a.last_eight));
-    x = _mm_or_si128(split_tens(split_hundreds(split_ten_thousands(x))), _mm_set1_epi8('0'));
-    text_a.last_eight = static_cast<std::uint64_t>(_mm_cvtsi128_si64(x));
-    text_b.last_eight = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
-#else
-    text_a.last_eight = eight_digits(static_cast<std::uint32_t>(text_a.last_eight));
-    text_b.last_eight = eight_digits(static_cast<std::uint32_t>(text_b.last_eight));
-#endif
+    EightDigitsPair digits = eight_digits_pair(static_cast<std::uint32_t>(text_a.last_eight),
+                                               static_cast<std::uint32_t>(text_b.last_eight));
+    text_a.last_eight = digits.first;
+    text_b.last_eight = digits.second;
 }
 
 // Where the kept digits of an item of each length go: the shifts that drop the

@@ -85,13 +85,13 @@ TEST(LongItem, PortableDigitsMatchSse2)
 {
     std::mt19937 random(43);
     int mismatches = 0;
-    for (int i = 0; i < 2000000; ++i) {
-        std::uint32_t n = i < 1000000 ? static_cast<std::uint32_t>(i) : random();
-        TenDigits portable = ten_digits_portable(n);
-        TenDigits sse2 = ten_digits_sse2(n);
-        if ((portable.first_two != sse2.first_two || portable.last_eight != sse2.last_eight) &&
-            ++mismatches <= 10)
-            ADD_FAILURE() << "digits of " << n;
+    for (std::uint32_t i = 0; i < 1000000; ++i) {
+        std::uint32_t first = i;
+        std::uint32_t second = random() % 100000000;
+        EightDigitsPair portable = eight_digits_pair_portable(first, second);
+        EightDigitsPair sse2 = eight_digits_pair_sse2(first, second);
+        if ((portable.first != sse2.first || portable.second != sse2.second) && ++mismatches <= 10)
+            ADD_FAILURE() << "digits of " << first << " and " << second;
     }
     EXPECT_EQ(mismatches, 0);
 }
