@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# CI: keep the benchmarks and tools building, the committed power table equal to
+# what its generator makes, and the benchmark binary runnable. Timings are not
+# judged here: this machine is shared.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# shellcheck source=.ci/install.sh
+. .ci/install.sh
+install_packages cmake g++ make libbenchmark-dev
+
+cmake -S . -B build-bench -DQUIRVEN_BENCH=ON -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null
+cmake --build build-bench -j
+cmake --build build-bench --target check_powers_of_ten
+build-bench/bench/quirven_bench --benchmark_min_time=0.01 >/dev/null
+echo "bench: builds, the power table matches its generator, the benchmark runs"
