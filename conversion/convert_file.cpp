@@ -27,8 +27,7 @@ constexpr std::size_t OUTPUT_SLACK = 64;
 alignas(64) unsigned char input[INPUT_CAPACITY];
 alignas(64) char output[OUTPUT_CAPACITY + OUTPUT_SLACK];
 
-// Assembled byte by byte, which compilers turn into one load on little-endian
-// machines and stays right on the others.
+// Assembled byte by byte, which compilers turn into one plain load.
 template <typename T>
 T load_little_endian(const unsigned char* bytes)
 {
@@ -80,7 +79,7 @@ struct Table {
     std::int64_t buffered;       // items in the output buffer
     std::int64_t items_in_file;  // items that reached the file whole
     bool failed;
-    bool reserving;  // a regular file whose blocks are reserved ahead of the writes
+    bool reserving;  // a regular file, and reserving its blocks has not failed
     off_t size;      // bytes in the file
     off_t reserved;  // bytes reserved from the start of the file
 };
@@ -151,11 +150,12 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
     std::int32_t at = column;  // a local, which no store through out can touch
     if constexpr (kind == Long) {
         // Two at a time share one pass of the digit arithmetic.
-        for (; to - from >= 8; from += 8) {
+        constexpr std::size_t size = VALUE_SIZE<Long>;
+        for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
             LongText first;
             LongText second;
             long_texts(static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from)),
-                       static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from + 4)),
+                       static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from + size)),
                        first, second);
             out = end_item(write_long_text(out, first), columns, at);
             out = end_item(write_long_text(out, second), columns, at);
@@ -173,6 +173,7 @@ template <DataType kind>
 bool add_values(Table& table, const unsigned char* from, const unsigned char* to)
 {
     constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
+    static_assert(longest_item <= OUTPUT_SLACK);
     char* const flush_mark = output + OUTPUT_CAPACITY;
     while (from < to) {
         // As many values as surely fit before the flush mark go unchecked.
