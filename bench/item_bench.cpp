@@ -6,6 +6,7 @@
 
 #include "conversion/double_item.h"
 #include "conversion/long_item.h"
+#include "conversion/long_items_avx2.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +136,23 @@ char* to_chars_long(char* out, std::int32_t value)
     return std::to_chars(out, out + 16, value).ptr;
 }
 
+// The converter's path for longs on AVX2 processors: eight items a pass, each with
+// its separator, in two columns.
+void run_avx2(benchmark::State& state, const std::vector<std::int32_t>& values)
+{
+    std::vector<char> buffer(values.size() * 16 + 64);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (auto _ : state) {
+        std::int32_t column = 1;
+        char* out = write_long_items_avx2(buffer.data(), bytes, values.size() / 8, 2, column);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_value"] = benchmark::Counter(
+        static_cast<double>(values.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,11 +195,16 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(
                 (std::string("double/") + set.name + "/" + writer.name).c_str(),
                 [&](benchmark::State& state) { run(state, set.values, 32, writer.write); });
-    for (const auto& set : long_sets)
+    for (const auto& set : long_sets) {
         for (const auto& writer : long_writers)
             benchmark::RegisterBenchmark(
                 (std::string("long/") + set.name + "/" + writer.name).c_str(),
                 [&](benchmark::State& state) { run(state, set.values, 16, writer.write); });
+        if (avx2_supported())
+            benchmark::RegisterBenchmark(
+                (std::string("long/") + set.name + "/quirven_avx2_with_separators").c_str(),
+                [&](benchmark::State& state) { run_avx2(state, set.values); });
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

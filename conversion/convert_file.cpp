@@ -2,6 +2,7 @@
 
 #include "conversion/double_item.h"
 #include "conversion/long_item.h"
+#include "conversion/long_items_avx2.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,8 +150,13 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
 {
     std::int32_t at = column;  // a local, which no store through out can touch
     if constexpr (kind == Long) {
-        // Two at a time share one pass of the digit arithmetic.
         constexpr std::size_t size = VALUE_SIZE<Long>;
+        if (avx2_supported()) {
+            std::size_t batches = static_cast<std::size_t>(to - from) / (8 * size);
+            out = write_long_items_avx2(out, from, batches, columns, at);
+            from += batches * 8 * size;
+        }
+        // Two at a time share one pass of the digit arithmetic.
         for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
             LongText first;
             LongText second;
@@ -174,6 +180,8 @@ bool add_values(Table& table, const unsigned char* from, const unsigned char* to
 {
     constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
     static_assert(longest_item <= OUTPUT_SLACK);
+    // Every item starts at or before the flush mark.
+    static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= OUTPUT_SLACK);
     char* const flush_mark = output + OUTPUT_CAPACITY;
     while (from < to) {
         // As many values as surely fit before the flush mark go unchecked.
