@@ -2,12 +2,14 @@
 // unit tests: double items against tools/reference_item.h on random bit patterns,
 // measurement-like values, sweeps around every power of ten and around 13-digit
 // midpoints at every decimal exponent, exact ties and subnormals; long items on
-// every 32-bit integer against std::to_chars. Uses every core; not part of CI.
+// every 32-bit integer against std::to_chars, one at a time and, where the processor
+// has AVX2, eight at a time with their separators. Uses every core; not part of CI.
 //
 //   verify_items [--random N] [--threads N] [--no-longs]
 
 #include "conversion/double_item.h"
 #include "conversion/long_item.h"
+#include "conversion/long_items_avx2.h"
 #include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 
@@ -26,6 +28,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -197,6 +200,53 @@ void check_every_long()
         });
 }
 
+// Every 32-bit integer once, in a scattered order so that neighbouring items differ
+// in length and sign, in three columns so that every lane ends items both ways.
+void check_every_long_eight_at_a_time()
+{
+    constexpr std::uint64_t per_chunk = std::uint64_t{1} << 24;
+    constexpr std::size_t block = 4096;  // values, a multiple of 8
+    constexpr std::int32_t columns = 3;
+    run_chunks(
+        "long: every 32-bit integer, eight at a time", (std::uint64_t{1} << 32) / per_chunk,
+        per_chunk, [](std::uint64_t chunk) {
+            std::vector<std::int32_t> values(block);
+            std::vector<unsigned char> bytes(block * 4);
+            std::vector<char> got(block * (MAX_LONG_ITEM + 2) + LONG_ITEMS_AVX2_WRITE_SPAN);
+            std::string expected;
+            for (std::uint64_t first = chunk * per_chunk; first < (chunk + 1) * per_chunk;
+                 first += block) {
+                for (std::size_t i = 0; i < block; ++i) {
+                    // i * an odd number visits every 32-bit pattern once
+                    auto pattern = static_cast<std::uint32_t>((first + i) * 0x9E3779B1u);
+                    values[i] = static_cast<std::int32_t>(pattern);
+                    std::memcpy(&bytes[4 * i], &pattern, 4);
+                }
+                std::int32_t column = 1;
+                char* end = write_long_items_avx2(got.data(), bytes.data(), block / 8, columns,
+                                                  column);
+                expected.clear();
+                for (std::size_t i = 0; i < block; ++i) {
+                    char item[16];
+                    char* item_end = std::to_chars(item, item + sizeof item, values[i]).ptr;
+                    expected.append(item, item_end);
+                    expected += (i + 1) % columns == 0 ? "\r\n" : "\t";
+                }
+                std::string_view text(got.data(), static_cast<std::size_t>(end - got.data()));
+                if (text != expected) {
+                    auto at = static_cast<std::size_t>(
+                        std::mismatch(text.begin(), text.end(), expected.begin(), expected.end())
+                            .first -
+                        text.begin());
+                    char what[80];
+                    std::snprintf(what, sizeof what,
+                                  "longs from pattern number %" PRIu64 ", at byte %zu", first, at);
+                    report(what, std::string(text.substr(at, 24)), expected.substr(at, 24));
+                }
+            }
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +276,8 @@ int main(int argc, char** argv)
     check_ties(100000);
     if (longs)
         check_every_long();
+    if (longs && avx2_supported())
+        check_every_long_eight_at_a_time();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %" PRIu64 " mismatches, %.1f s\n", total_mismatches == 0 ? "PASS" : "FAIL",
