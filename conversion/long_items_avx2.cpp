@@ -2,62 +2,21 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <immintrin.h>
-
-bool avx2_supported()
-{
-    return __builtin_cpu_supports("avx2");
-}
-
-#define AVX2 __attribute__((target("avx2")))
+#include "conversion/avx2.h"
+#include "conversion/line_ends.h"
 
 namespace {
 
-// The digit arithmetic is that of decimal_digits.h, on twice as many lanes.
-
-// Keeps a product with a constant one multiplication rather than a chain of
-// shifts and adds.
-AVX2 inline __m256i opaque(__m256i constant)
-{
-    __asm__("" : "+x"(constant));
-    return constant;
-}
-
-// Numbers below 10^8 in the low halves of the 64-bit lanes as four digits in each
-// 32-bit lane, the leading four below: x * 0xD1B71759 >> 45 is x / 10000.
-AVX2 inline __m256i split_ten_thousands(__m256i x)
-{
-    __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(0xD1B71759)), 45);
-    __m256i low = _mm256_sub_epi32(x, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
-    return _mm256_or_si256(high, _mm256_slli_epi64(low, 32));
-}
-
-AVX2 inline __m256i split_hundreds(__m256i x)
-{
-    __m256i high = _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(5243)), 3);
-    __m256i low = _mm256_sub_epi16(x, _mm256_mullo_epi16(high, opaque(_mm256_set1_epi16(100))));
-    return _mm256_or_si256(high, _mm256_slli_epi32(low, 16));
-}
-
-// Numbers below 100 in 16-bit lanes as one digit in each byte, the tens first;
-// 0 to 9, not yet ASCII.
-AVX2 inline __m256i split_tens(__m256i x)
-{
-    __m256i tens = _mm256_mulhi_epu16(x, _mm256_set1_epi16(6554));
-    __m256i tens_moved = _mm256_mullo_epi16(tens, opaque(_mm256_set1_epi16(2559)));
-    return _mm256_sub_epi16(_mm256_slli_epi16(x, 8), tens_moved);
-}
-
 // The numbers below 10^8 in the low halves of the 64-bit lanes as their eight
 // digits, as eight_digits: 0 to 9, not yet ASCII.
-AVX2 inline __m256i eight_digits(__m256i x)
+QUIRVEN_AVX2 inline __m256i eight_digits(__m256i x)
 {
-    return split_tens(split_hundreds(split_ten_thousands(x)));
+    return avx2::split_tens(avx2::split_hundreds(avx2::split_ten_thousands(x)));
 }
 
 // Magnitudes in the 32-bit lanes divided by 10^8, in the even and odd lanes in
 // turn: x * 0x55E63B89 >> 57 is x / 10^8 for every 32-bit x.
-AVX2 inline __m256i hundred_millions(__m256i x)
+QUIRVEN_AVX2 inline __m256i hundred_millions(__m256i x)
 {
     const __m256i reciprocal = _mm256_set1_epi64x(0x55E63B89);
     __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, reciprocal), 57);
@@ -68,7 +27,7 @@ AVX2 inline __m256i hundred_millions(__m256i x)
 // Minus the number of powers 10^1 .. 10^9 that magnitudes in the 32-bit lanes
 // reach: 1 - this is the number of digits. Signed compares serve once 2^31 is
 // taken down to 2^31 - 1, which has as many digits.
-AVX2 inline __m256i minus_powers_reached(__m256i magnitude)
+QUIRVEN_AVX2 inline __m256i minus_powers_reached(__m256i magnitude)
 {
     __m256i capped = _mm256_min_epu32(magnitude, _mm256_set1_epi32(0x7FFFFFFF));
     __m256i reached = _mm256_setzero_si256();
@@ -77,11 +36,6 @@ AVX2 inline __m256i minus_powers_reached(__m256i magnitude)
         reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(capped, below_power));
     }
     return reached;
-}
-
-AVX2 inline __m256i each_lane(const char (&bytes)[16])
-{
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 // An item is assembled in a 16-byte field, two fields to a register:
@@ -95,43 +49,15 @@ constexpr char TEXT_ORDER[16] = {10, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 1
 constexpr char FIELD_CONSTANTS[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
                                       '0', '0', '-', 0,   '\n', 0,   0,   0};
 
-// Which of eight items, from the lowest bit, end a line when the first is in column at.
-struct LineEnds {
-    std::int32_t columns;
-    std::uint32_t periodic;  // up to 8 columns: bit k set when k + 1 is a multiple of columns
-    std::int32_t step;       // the column eight items on, less the column now, modulo columns
-};
-
-LineEnds line_ends(std::int32_t columns)
-{
-    LineEnds ends = {columns, 0, 8 % columns};
-    for (std::int32_t k = 0; k < 16 && columns <= 8; ++k)
-        if ((k + 1) % columns == 0)
-            ends.periodic |= 1u << k;
-    return ends;
-}
-
-std::uint32_t last_columns(const LineEnds& ends, std::int32_t at)
-{
-    if (ends.columns <= 8)
-        return (ends.periodic >> (at - 1)) & 0xFF;
-    std::int32_t lane = ends.columns - at;
-    return lane < 8 ? 1u << lane : 0;
-}
-
-std::int32_t eight_on(const LineEnds& ends, std::int32_t at)
-{
-    return at <= ends.columns - ends.step ? at + ends.step : at - (ends.columns - ends.step);
-}
-
 }  // namespace
 
-AVX2 char* write_long_items_avx2(char* out, const unsigned char* from, std::size_t batches,
-                                 std::int32_t columns, std::int32_t& column)
+QUIRVEN_AVX2 char* write_long_items_avx2(char* out, const unsigned char* from,
+                                         std::size_t batches, std::int32_t columns,
+                                         std::int32_t& column)
 {
-    const LineEnds ends = line_ends(columns);
-    const __m256i text_order = each_lane(TEXT_ORDER);
-    const __m256i field_constants = each_lane(FIELD_CONSTANTS);
+    const LineEnds ends = line_ends(columns, 8);
+    const __m256i text_order = avx2::each_lane(TEXT_ORDER);
+    const __m256i field_constants = avx2::each_lane(FIELD_CONSTANTS);
     const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                                                15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                                14, 15);
@@ -151,7 +77,7 @@ AVX2 char* write_long_items_avx2(char* out, const unsigned char* from, std::size
 
         __m256i lasts = _mm256_set1_epi32(static_cast<int>(last_columns(ends, at)));
         __m256i line_end = _mm256_cmpeq_epi32(_mm256_and_si256(lasts, lane_bits), lane_bits);
-        at = eight_on(ends, at);
+        at = next_batch_column(ends, at);
 
         // Where each item starts in the full text, for its first byte and its others.
         __m256i start =
@@ -169,7 +95,7 @@ AVX2 char* write_long_items_avx2(char* out, const unsigned char* from, std::size
         __m256i separator =
             _mm256_add_epi32(_mm256_set1_epi32('\t' << 24),
                              _mm256_and_si256(line_end, _mm256_set1_epi32(('\r' - '\t') << 24)));
-        __m256i upper = _mm256_or_si256(split_tens(above), separator);
+        __m256i upper = _mm256_or_si256(avx2::split_tens(above), separator);
         __m256i upper_a = _mm256_unpacklo_epi32(upper, zero);
         __m256i upper_b = _mm256_unpackhi_epi32(upper, zero);
         __m256i digits_a = eight_digits(_mm256_unpacklo_epi32(below, zero));
@@ -207,11 +133,6 @@ AVX2 char* write_long_items_avx2(char* out, const unsigned char* from, std::size
 }
 
 #else
-
-bool avx2_supported()
-{
-    return false;
-}
 
 char* write_long_items_avx2(char* out, const unsigned char*, std::size_t, std::int32_t,
                             std::int32_t&)

@@ -4,18 +4,17 @@
 // CR LF: the digits, lengths and separators of all eight come from one pass of
 // vector arithmetic, and each item is then one 16-byte store.
 
+#include "conversion/avx2.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// Whether this processor runs write_long_items_avx2; cheap enough to ask each time.
-bool avx2_supported();
 
 // The bytes one item's store may cover from the item's start.
 inline constexpr std::size_t LONG_ITEMS_AVX2_WRITE_SPAN = 16;
 
-// Writes the items of batches * 8 little-endian 32-bit values at from, starting in
-// column column of columns (from 1) and leaving column at the next item's; returns
-// the end of the last item. Bytes up to LONG_ITEMS_AVX2_WRITE_SPAN past an item's
-// start may be overwritten.
+// Where avx2_supported(), writes the items of batches * 8 little-endian 32-bit values
+// at from, starting in column column of columns (from 1) and leaving column at the
+// next item's; returns the end of the last item. Bytes up to
+// LONG_ITEMS_AVX2_WRITE_SPAN past an item's start may be overwritten.
 char* write_long_items_avx2(char* out, const unsigned char* from, std::size_t batches,
                             std::int32_t columns, std::int32_t& column);

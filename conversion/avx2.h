@@ -1,0 +1,70 @@
+#pragma once
+
+// What the AVX2 paths share: the check for the processor, the attribute that lets
+// a function use AVX2 in a program built for any x86-64, and the digit arithmetic
+// of decimal_digits.h on twice as many lanes.
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+// Cheap enough to ask for every buffer.
+inline bool avx2_supported()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+#define QUIRVEN_AVX2 __attribute__((target("avx2")))
+
+namespace avx2 {
+
+// Keeps a product with a constant one multiplication rather than a chain of
+// shifts and adds.
+QUIRVEN_AVX2 inline __m256i opaque(__m256i constant)
+{
+    __asm__("" : "+x"(constant));
+    return constant;
+}
+
+// Numbers below 10^8 in the low halves of the 64-bit lanes as four digits in each
+// 32-bit lane, the leading four below: x * 0xD1B71759 >> 45 is x / 10000.
+QUIRVEN_AVX2 inline __m256i split_ten_thousands(__m256i x)
+{
+    __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(0xD1B71759)), 45);
+    __m256i low = _mm256_sub_epi32(x, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
+    return _mm256_or_si256(high, _mm256_slli_epi64(low, 32));
+}
+
+// Numbers below 10^4 in 32-bit lanes as two digits in each 16-bit lane, leading below.
+QUIRVEN_AVX2 inline __m256i split_hundreds(__m256i x)
+{
+    __m256i high = _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(5243)), 3);
+    __m256i low = _mm256_sub_epi16(x, _mm256_mullo_epi16(high, opaque(_mm256_set1_epi16(100))));
+    return _mm256_or_si256(high, _mm256_slli_epi32(low, 16));
+}
+
+// Numbers below 100 in 16-bit lanes as one digit in each byte, the tens first;
+// 0 to 9, not yet ASCII.
+QUIRVEN_AVX2 inline __m256i split_tens(__m256i x)
+{
+    __m256i tens = _mm256_mulhi_epu16(x, _mm256_set1_epi16(6554));
+    __m256i tens_moved = _mm256_mullo_epi16(tens, opaque(_mm256_set1_epi16(2559)));
+    return _mm256_sub_epi16(_mm256_slli_epi16(x, 8), tens_moved);
+}
+
+// The same 16 bytes in both 128-bit lanes.
+QUIRVEN_AVX2 inline __m256i each_lane(const char (&bytes)[16])
+{
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+}  // namespace avx2
+
+#else
+
+inline bool avx2_supported()
+{
+    return false;
+}
+
+#endif

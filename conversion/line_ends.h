@@ -1,0 +1,37 @@
+#pragma once
+
+// Which items of a batch end a line, for the paths that write several items a
+// pass: bit i of the mask is set when item i of the batch is in the last column.
+
+#include <cstdint>
+
+struct LineEnds {
+    std::int32_t columns;
+    std::int32_t batch;      // items a pass, at most 8
+    std::uint32_t periodic;  // up to 8 columns: bit k set when k + 1 is a multiple of columns
+    std::int32_t step;       // the column a batch on, less the column now, modulo columns
+};
+
+inline LineEnds line_ends(std::int32_t columns, std::int32_t batch)
+{
+    LineEnds ends = {columns, batch, 0, batch % columns};
+    for (std::int32_t k = 0; k < 16 && columns <= 8; ++k)
+        if ((k + 1) % columns == 0)
+            ends.periodic |= 1u << k;
+    return ends;
+}
+
+// The mask for a batch whose first item is in column at.
+inline std::uint32_t last_columns(const LineEnds& ends, std::int32_t at)
+{
+    if (ends.columns <= 8)
+        return (ends.periodic >> (at - 1)) & ((1u << ends.batch) - 1);
+    std::int32_t lane = ends.columns - at;
+    return lane < ends.batch ? 1u << lane : 0;
+}
+
+// The column of the first item of the next batch.
+inline std::int32_t next_batch_column(const LineEnds& ends, std::int32_t at)
+{
+    return at <= ends.columns - ends.step ? at + ends.step : at - (ends.columns - ends.step);
+}
