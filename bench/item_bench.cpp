@@ -5,6 +5,7 @@
 // The data sets are made from fixed seeds, so every run formats the same values.
 
 #include "conversion/double_item.h"
+#include "conversion/double_items_avx2.h"
 #include "conversion/long_item.h"
 #include "conversion/long_items_avx2.h"
 
@@ -136,15 +137,18 @@ char* to_chars_long(char* out, std::int32_t value)
     return std::to_chars(out, out + 16, value).ptr;
 }
 
-// The converter's path for longs on AVX2 processors: eight items a pass, each with
-// its separator, in two columns.
-void run_avx2(benchmark::State& state, const std::vector<std::int32_t>& values)
+// The converter's paths on AVX2 processors: several items a pass, each with its
+// separator, in two columns.
+template <typename Value>
+void run_avx2(benchmark::State& state, const std::vector<Value>& values, std::size_t per_pass,
+              char* (*write)(char*, const unsigned char*, std::size_t, std::int32_t,
+                             std::int32_t&))
 {
-    std::vector<char> buffer(values.size() * 16 + 64);
+    std::vector<char> buffer(values.size() * 32 + 64);
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
     for (auto _ : state) {
         std::int32_t column = 1;
-        char* out = write_long_items_avx2(buffer.data(), bytes, values.size() / 8, 2, column);
+        char* out = write(buffer.data(), bytes, values.size() / per_pass, 2, column);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
@@ -190,11 +194,18 @@ int main(int argc, char** argv)
         {"to_chars", to_chars_long},
     };
 
-    for (const auto& set : double_sets)
+    for (const auto& set : double_sets) {
         for (const auto& writer : double_writers)
             benchmark::RegisterBenchmark(
                 (std::string("double/") + set.name + "/" + writer.name).c_str(),
                 [&](benchmark::State& state) { run(state, set.values, 32, writer.write); });
+        if (avx2_supported())
+            benchmark::RegisterBenchmark(
+                (std::string("double/") + set.name + "/quirven_avx2_with_separators").c_str(),
+                [&](benchmark::State& state) {
+                    run_avx2(state, set.values, 4, write_double_items_avx2);
+                });
+    }
     for (const auto& set : long_sets) {
         for (const auto& writer : long_writers)
             benchmark::RegisterBenchmark(
@@ -203,7 +214,9 @@ int main(int argc, char** argv)
         if (avx2_supported())
             benchmark::RegisterBenchmark(
                 (std::string("long/") + set.name + "/quirven_avx2_with_separators").c_str(),
-                [&](benchmark::State& state) { run_avx2(state, set.values); });
+                [&](benchmark::State& state) {
+                    run_avx2(state, set.values, 8, write_long_items_avx2);
+                });
     }
 
     benchmark::Initialize(&argc, argv);

@@ -4,15 +4,12 @@
 // a function use AVX2 in a program built for any x86-64, and the digit arithmetic
 // of decimal_digits.h on twice as many lanes.
 
+// Whether this processor has AVX2; cheap enough to ask for every buffer.
+bool avx2_supported();
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
-
-// Cheap enough to ask for every buffer.
-inline bool avx2_supported()
-{
-    return __builtin_cpu_supports("avx2");
-}
 
 #define QUIRVEN_AVX2 __attribute__((target("avx2")))
 
@@ -59,12 +56,5 @@ QUIRVEN_AVX2 inline __m256i each_lane(const char (&bytes)[16])
 }
 
 }  // namespace avx2
-
-#else
-
-inline bool avx2_supported()
-{
-    return false;
-}
 
 #endif

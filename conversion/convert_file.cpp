@@ -1,6 +1,7 @@
 #include "conversion/convert_file.h"
 
 #include "conversion/double_item.h"
+#include "conversion/double_items_avx2.h"
 #include "conversion/long_item.h"
 #include "conversion/long_items_avx2.h"
 
@@ -149,6 +150,13 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t& column)
 {
     std::int32_t at = column;  // a local, which no store through out can touch
+    if constexpr (kind == Double) {
+        if (avx2_supported()) {
+            std::size_t batches = static_cast<std::size_t>(to - from) / (4 * VALUE_SIZE<Double>);
+            out = write_double_items_avx2(out, from, batches, columns, at);
+            from += batches * 4 * VALUE_SIZE<Double>;
+        }
+    }
     if constexpr (kind == Long) {
         constexpr std::size_t size = VALUE_SIZE<Long>;
         if (avx2_supported()) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <csignal>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 ScratchDir::ScratchDir()
 {
@@ -80,6 +82,39 @@ std::string zeb_longs(const std::vector<int>& values)
     for (int v : values)
         append_little_endian(bytes, static_cast<std::uint32_t>(v));
     return bytes;
+}
+
+std::string with_separators(const std::vector<std::string>& items, std::int32_t columns,
+                            std::int32_t& column)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += item;
+        text += column == columns ? "\r\n" : "\t";
+        column = column == columns ? 1 : column + 1;
+    }
+    return text;
+}
+
+std::string first_difference(const std::string& got, const std::string& expected)
+{
+    auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    auto at = static_cast<std::size_t>(differs.first - got.begin());
+    return "from byte " + std::to_string(at) + ": got \"" + got.substr(at, 40) +
+           "\", expected \"" + expected.substr(at, 40) + "\"";
+}
+
+BatchOutput write_in_batches(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
+                             std::int32_t columns, std::int32_t column, std::size_t write_span)
+{
+    std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    std::vector<char> out(bytes.size() * 4 + 64, '#');  // no item takes 4 times its value's bytes
+    char* end = write(out.data(), in.data(), in.size() / batch_bytes, columns, column);
+    const char* last_start = end - 2;  // no item with its separator is shorter
+    bool spilled = false;
+    for (const char* p = last_start + write_span; p < out.data() + out.size(); ++p)
+        spilled |= *p != '#';
+    return {std::string(out.data(), end), column, spilled};
 }
 
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,

@@ -1,13 +1,15 @@
 // Checks the item formatters against slow references, on far more values than the
 // unit tests: double items against tools/reference_item.h on random bit patterns,
 // measurement-like values, sweeps around every power of ten and around 13-digit
-// midpoints at every decimal exponent, exact ties and subnormals; long items on
-// every 32-bit integer against std::to_chars, one at a time and, where the processor
-// has AVX2, eight at a time with their separators. Uses every core; not part of CI.
+// midpoints at every decimal exponent, exact ties and subnormals, and where the
+// processor has AVX2 the same values four at a time against one at a time; long
+// items on every 32-bit integer against std::to_chars, one at a time and, with
+// AVX2, eight at a time with their separators. Uses every core; not part of CI.
 //
 //   verify_items [--random N] [--threads N] [--no-longs]
 
 #include "conversion/double_item.h"
+#include "conversion/double_items_avx2.h"
 #include "conversion/long_item.h"
 #include "conversion/long_items_avx2.h"
 #include "tools/hard_doubles.h"
@@ -46,10 +48,60 @@ void report(const char* what, const std::string& got, const std::string& expecte
                     expected.c_str());
 }
 
+// Where the processor has AVX2, every double checked also goes through the
+// four-at-a-time path, in blocks, in three columns: it must write what the
+// one-at-a-time formatter writes.
+struct DoubleBlock {
+    std::vector<double> values;
+    std::string expected;  // the one-at-a-time items with their separators
+};
+thread_local DoubleBlock double_block;
+constexpr std::size_t DOUBLE_BLOCK = 4096;  // values, a multiple of 4
+constexpr std::int32_t BLOCK_COLUMNS = 3;
+
+void check_double_block()
+{
+    DoubleBlock& block = double_block;
+    std::size_t count = block.values.size() / 4 * 4;
+    std::vector<char> got(count * (MAX_DOUBLE_ITEM + 2) + DOUBLE_ITEM_WRITE_SPAN);
+    std::int32_t column = 1;
+    char* end = write_double_items_avx2(got.data(),
+                                        reinterpret_cast<const unsigned char*>(block.values.data()),
+                                        count / 4, BLOCK_COLUMNS, column);
+    std::string_view text(got.data(), static_cast<std::size_t>(end - got.data()));
+    std::string_view expected(block.expected);
+    for (std::size_t i = 0, from = 0; i < count; ++i) {
+        std::size_t item_end = expected.find_first_of("\t\n", from) + 1;
+        if (text.substr(from, item_end - from) != expected.substr(from, item_end - from)) {
+            char what[64];
+            std::snprintf(what, sizeof what, "double 0x%016" PRIx64 " four at a time",
+                          std::bit_cast<std::uint64_t>(block.values[i]));
+            report(what, std::string(text.substr(from, item_end - from)),
+                   std::string(expected.substr(from, item_end - from)));
+            break;  // the rest of the block has moved
+        }
+        from = item_end;
+    }
+    block.values.clear();
+    block.expected.clear();
+}
+
+void add_to_double_block(double value, const std::string& item)
+{
+    DoubleBlock& block = double_block;
+    block.values.push_back(value);
+    block.expected += item;
+    block.expected += block.values.size() % BLOCK_COLUMNS == 0 ? "\r\n" : "\t";
+    if (block.values.size() == DOUBLE_BLOCK)
+        check_double_block();
+}
+
 void check_double(double value)
 {
     char buffer[MAX_DOUBLE_ITEM + 2];
     std::string got(buffer, write_double_item(buffer, value));
+    if (avx2_supported())
+        add_to_double_block(value, got);
     std::string expected = reference_double_item(value);
     if (got != expected) {
         char what[64];
@@ -72,6 +124,8 @@ void run_chunks(const char* name, std::uint64_t chunks, std::uint64_t values_per
         threads.emplace_back([&] {
             for (std::uint64_t chunk; (chunk = next++) < chunks;)
                 check(chunk);
+            if (!double_block.values.empty())
+                check_double_block();
         });
     for (auto& thread : threads)
         thread.join();

@@ -1,0 +1,73 @@
+#include "conversion/double_item.h"
+#include "conversion/double_items_avx2.h"
+#include "tests/test_support.h"
+#include "tools/hard_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The four-at-a-time path must write exactly what the one-at-a-time formatter
+// writes, whose exactness its own tests establish; a batch with a value it cannot
+// take goes one at a time, so such values are mixed in at every lane.
+TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
+{
+    if (!avx2_supported())
+        GTEST_SKIP() << "no AVX2 here";
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double unusual[] = {0.0, -0.0, infinity, -infinity,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::denorm_min(), -2.5e-310,
+                              9.99999999999996e20, -9.99999999999999e-5,  // round up into the next decade
+                              std::numeric_limits<double>::max(), std::numeric_limits<double>::min()};
+    std::vector<double> values;
+    for (double value : unusual)
+        for (int lane = 0; lane < 4; ++lane) {
+            values.insert(values.end(), {1.5, -2.25, 3e100, -4e-100});
+            values[values.size() - 4 + static_cast<std::size_t>(lane)] = value;
+        }
+    std::mt19937_64 random(45);
+    for (int k = -323; k <= 308; ++k) {
+        double power = nearest_power_of_ten(k);
+        for (double value : {std::nextafter(power, 0.0), power, std::nextafter(power, infinity)})
+            values.insert(values.end(), {value, -value});
+        values.push_back(near_midpoint(random, k));
+        values.push_back(tie_below_1e13(random, static_cast<int>(random() % (MAX_TIE_SCALE + 1))));
+    }
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(std::bit_cast<double>(random()));  // NaNs and all
+    values.resize(values.size() / 4 * 4);
+    std::vector<std::string> items;
+    for (double value : values) {
+        char item[MAX_DOUBLE_ITEM + 2];
+        items.emplace_back(item, write_double_item(item, value));
+    }
+
+    struct Layout {
+        std::int32_t columns;
+        std::int32_t column;
+    };
+    const Layout layouts[] = {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {1000, 998}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.columns) + " columns from column " +
+                     std::to_string(layout.column));
+        std::int32_t column = layout.column;
+        std::string expected = with_separators(items, layout.columns, column);
+        BatchOutput got = write_in_batches(write_double_items_avx2, zeb_doubles(values), 32,
+                                           layout.columns, layout.column, DOUBLE_ITEM_WRITE_SPAN);
+        EXPECT_TRUE(got.items == expected) << first_difference(got.items, expected);
+        EXPECT_EQ(got.column, column);
+        EXPECT_FALSE(got.spilled);
+    }
+}
+
+}  // namespace
