@@ -3,6 +3,7 @@
 #include "conversion/double_item.h"
 #include "conversion/double_items_avx2.h"
 #include "conversion/long_item.h"
+#include "conversion/line_ends.h"
 #include "conversion/long_items_avx2.h"
 
 #include <fcntl.h>
@@ -132,15 +133,12 @@ bool flush(Table& table)
 template <DataType kind>
 constexpr std::size_t VALUE_SIZE = kind == Double ? 8 : 4;
 
-// Ends an item with a TAB, or with CR LF in the last column: one two-byte store
-// for either, a TAB's second byte being overwritten by the next item.
+// Ends an item in column column of columns, and moves column on.
 inline char* end_item(char* out, std::int32_t columns, std::int32_t& column)
 {
-    static constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
     bool last = column == columns;
-    std::memcpy(out, separators[last], 2);
     column = last ? 1 : column + 1;
-    return out + 1 + last;
+    return ::end_item(out, last);
 }
 
 // Formats the values in [from, to) at out, each followed by its separator;

@@ -1,6 +1,7 @@
 #include "conversion/double_item.h"
 
 #include "conversion/exact_midpoint.h"
+#include "conversion/double_scaling.h"
 #include "conversion/powers_of_ten.h"
 #include "conversion/significand_text.h"
 
@@ -23,11 +24,7 @@ namespace {
 
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 
-constexpr int POINT = 19;
-
-// The close calls of the first product: fraction bits within this many units of one half.
-constexpr std::uint64_t FIRST_CLOSE_CALL = 4;
-// Those of the full product, in units of 2^-64; one unit would do, the rest is margin.
+// The close calls of the full product, in units of 2^-64; one unit would do, the rest is margin.
 constexpr std::uint64_t CLOSE_CALL = 16;
 constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
 
@@ -120,16 +117,12 @@ char* write_double_item(char* out, double value)
     *out = '-';
     out += bits >> 63;
 
-    // The decimal exponent: the binade's, or the next one from the decade's start up.
-    std::uint64_t entry = BINADES[binade];
-    const DecimalExponent* row = DECIMAL_EXPONENTS + (entry & 0x7FF) + (m > entry);
-
-    int e2 = static_cast<int>(binade) + MIN_BINARY_EXPONENT;
-    int shift = 62 - POINT - e2 - row->power_exponent;
+    auto [row, shift] = scaling(m, binade);
     std::uint64_t scaled = m >> shift;
-    std::uint64_t top = multiply(scaled, row->power_high).high;
-    std::uint64_t rounded = top + (std::uint64_t{1} << (POINT - 1)) + FIRST_CLOSE_CALL;
-    if ((rounded & ((std::uint64_t{1} << POINT) - 2 * FIRST_CLOSE_CALL)) == 0) [[unlikely]]
+    std::uint64_t rounded = multiply(scaled, row->power_high).high + FIRST_ROUNDING;
+    if ((rounded & FIRST_CLOSE_CALL_BITS) == 0) [[unlikely]] {
+        int e2 = static_cast<int>(binade) + MIN_BINARY_EXPONENT;
         return write_close_call(out, scaled, e2 - 63 + shift, row);
+    }
     return write_scientific(out, rounded >> POINT, row);
 }

@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include "conversion/double_scaling.h"
 #include "conversion/line_ends.h"
 #include "conversion/powers_of_ten.h"
 
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int POINT = 19;
-constexpr long long FIRST_CLOSE_CALL = 4;
 constexpr long long TEN_TO_THIRTEEN = 10000000000000;
 
 // The high words of the 128-bit products of the 64-bit lanes, from four 32-bit products.
@@ -30,9 +29,9 @@ QUIRVEN_AVX2 inline __m256i multiply_high(__m256i a, __m256i b)
     __m256i high_low = _mm256_mul_epu32(a_high, b);
     __m256i high_high = _mm256_mul_epu32(a_high, b_high);
     const __m256i low_half = _mm256_set1_epi64x(0xFFFFFFFF);
-    __m256i middle = _mm256_add_epi64(
-        _mm256_srli_epi64(low_low, 32),
-        _mm256_add_epi64(_mm256_and_si256(low_high, low_half), _mm256_and_si256(high_low, low_half)));
+    __m256i middle = _mm256_add_epi64(_mm256_and_si256(low_high, low_half),
+                                      _mm256_and_si256(high_low, low_half));
+    middle = _mm256_add_epi64(middle, _mm256_srli_epi64(low_low, 32));
     return _mm256_add_epi64(
         _mm256_add_epi64(high_high, _mm256_srli_epi64(low_high, 32)),
         _mm256_add_epi64(_mm256_srli_epi64(high_low, 32), _mm256_srli_epi64(middle, 32)));
@@ -70,13 +69,6 @@ QUIRVEN_AVX2 inline __m256i significand_texts(__m256i x)
     return _mm256_or_si256(x, avx2::each_lane(text));
 }
 
-inline char* end_item(char* out, std::uint32_t last)
-{
-    static constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
-    std::memcpy(out, separators[last], 2);
-    return out + 1 + last;
-}
-
 std::uint64_t load_bits(const unsigned char* from)
 {
     std::uint64_t bits;
@@ -89,25 +81,15 @@ std::uint64_t load_bits(const unsigned char* from)
 {
     for (std::size_t i = 0; i < 4; ++i)
         out = end_item(write_double_item(out, std::bit_cast<double>(load_bits(from + 8 * i))),
-                       lasts >> i & 1);
+                       (lasts >> i & 1) != 0);
     return out;
 }
 
-// What the tables give a value: the row of its decimal exponent, and the shift
-// that puts the point of its product with the row's power at bit POINT.
-struct Lookup {
-    const DecimalExponent* row;
-    long long shift;
-};
-
-Lookup look_up(std::uint64_t bits)
+// A normal value's scaling, as write_double_item finds it.
+Scaling normal_scaling(std::uint64_t bits)
 {
     std::uint64_t biased = bits >> 52 & 0x7FF;
-    std::uint64_t m = bits << 11 | std::uint64_t{1} << 63;
-    std::uint64_t entry = BINADES[biased - 1023 - MIN_BINARY_EXPONENT];
-    const DecimalExponent* row = DECIMAL_EXPONENTS + (entry & 0x7FF) + (m > entry);
-    int e2 = static_cast<int>(biased) - 1023;
-    return {row, 62 - POINT - e2 - row->power_exponent};
+    return scaling(bits << 11 | std::uint64_t{1} << 63, biased - 1023 - MIN_BINARY_EXPONENT);
 }
 
 }  // namespace
@@ -134,24 +116,24 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         }
 
         // Table lookups are quicker one at a time than gathered.
-        Lookup lookups[4];
+        Scaling scalings[4];
         for (std::size_t i = 0; i < 4; ++i)
-            lookups[i] = look_up(load_bits(from + 8 * i));
+            scalings[i] = normal_scaling(load_bits(from + 8 * i));
         __m256i power = _mm256_setr_epi64x(
-            static_cast<long long>(lookups[0].row->power_high),
-            static_cast<long long>(lookups[1].row->power_high),
-            static_cast<long long>(lookups[2].row->power_high),
-            static_cast<long long>(lookups[3].row->power_high));
-        __m256i shift = _mm256_setr_epi64x(lookups[0].shift, lookups[1].shift, lookups[2].shift,
-                                           lookups[3].shift);
+            static_cast<long long>(scalings[0].row->power_high),
+            static_cast<long long>(scalings[1].row->power_high),
+            static_cast<long long>(scalings[2].row->power_high),
+            static_cast<long long>(scalings[3].row->power_high));
+        __m256i shift = _mm256_setr_epi64x(scalings[0].shift, scalings[1].shift, scalings[2].shift,
+                                           scalings[3].shift);
 
         __m256i m = _mm256_or_si256(_mm256_slli_epi64(bits, 11), _mm256_set1_epi64x(LLONG_MIN));
         __m256i top = multiply_high(_mm256_srlv_epi64(m, shift), power);
-        __m256i rounded =
-            _mm256_add_epi64(top, _mm256_set1_epi64x((1LL << (POINT - 1)) + FIRST_CLOSE_CALL));
-        __m256i close_call = _mm256_cmpeq_epi64(
-            _mm256_and_si256(rounded, _mm256_set1_epi64x((1LL << POINT) - 2 * FIRST_CLOSE_CALL)),
-            zero);
+        const __m256i rounding = _mm256_set1_epi64x(static_cast<long long>(FIRST_ROUNDING));
+        const __m256i close_call_bits =
+            _mm256_set1_epi64x(static_cast<long long>(FIRST_CLOSE_CALL_BITS));
+        __m256i rounded = _mm256_add_epi64(top, rounding);
+        __m256i close_call = _mm256_cmpeq_epi64(_mm256_and_si256(rounded, close_call_bits), zero);
         __m256i digits = _mm256_srli_epi64(rounded, POINT);
         __m256i next_decade = _mm256_cmpeq_epi64(digits, _mm256_set1_epi64x(TEN_TO_THIRTEEN));
         __m256i hard = _mm256_or_si256(close_call, next_decade);
@@ -181,12 +163,12 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         };
 
         for (std::size_t i = 0; i < 4; ++i) {
-            const DecimalExponent& row = *lookups[i].row;
+            const DecimalExponent& row = *scalings[i].row;
             *out = '-';
             out += from[8 * i + 7] >> 7;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), texts[i]);
             std::memcpy(out + 15, row.exponent_text, 4);
-            out = end_item(out + 16 + row.exponent_digits, lasts >> i & 1);
+            out = end_item(out + 16 + row.exponent_digits, (lasts >> i & 1) != 0);
         }
     }
     column = at;

@@ -1,9 +1,20 @@
 #pragma once
 
-// Which items of a batch end a line, for the paths that write several items a
-// pass: bit i of the mask is set when item i of the batch is in the last column.
+// How items end: with a TAB, or with CR LF in the last column of a line. For the
+// paths that write several items a pass, which items of a batch end a line: bit i
+// of the mask is set when item i of the batch is in the last column.
 
 #include <cstdint>
+#include <cstring>
+
+// Ends an item with a TAB, or with CR LF when it is the last of its line: one
+// two-byte store for either, a TAB's second byte being overwritten by the next item.
+inline char* end_item(char* out, bool last)
+{
+    static constexpr char separators[2][2] = {{'\t', '\t'}, {'\r', '\n'}};
+    std::memcpy(out, separators[last], 2);
+    return out + 1 + static_cast<int>(last);
+}
 
 struct LineEnds {
     std::int32_t columns;

@@ -24,11 +24,11 @@ TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
         GTEST_SKIP() << "no AVX2 here";
 
     const double infinity = std::numeric_limits<double>::infinity();
-    const double unusual[] = {0.0, -0.0, infinity, -infinity,
-                              std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::denorm_min(), -2.5e-310,
-                              9.99999999999996e20, -9.99999999999999e-5,  // round up into the next decade
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::min()};
+    const double unusual[] = {
+        0.0, -0.0, infinity, -infinity, std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::denorm_min(), -2.5e-310,
+        9.99999999999996e20, -9.99999999999999e-5,  // round up into the next decade
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::min()};
     std::vector<double> values;
     for (double value : unusual)
         for (int lane = 0; lane < 4; ++lane) {
@@ -52,22 +52,8 @@ TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
         items.emplace_back(item, write_double_item(item, value));
     }
 
-    struct Layout {
-        std::int32_t columns;
-        std::int32_t column;
-    };
-    const Layout layouts[] = {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {1000, 998}};
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(std::to_string(layout.columns) + " columns from column " +
-                     std::to_string(layout.column));
-        std::int32_t column = layout.column;
-        std::string expected = with_separators(items, layout.columns, column);
-        BatchOutput got = write_in_batches(write_double_items_avx2, zeb_doubles(values), 32,
-                                           layout.columns, layout.column, DOUBLE_ITEM_WRITE_SPAN);
-        EXPECT_TRUE(got.items == expected) << first_difference(got.items, expected);
-        EXPECT_EQ(got.column, column);
-        EXPECT_FALSE(got.spilled);
-    }
+    expect_batches_write(write_double_items_avx2, zeb_doubles(values), 32, DOUBLE_ITEM_WRITE_SPAN,
+                         items, {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {1000, 998}});
 }
 
 }  // namespace

@@ -39,24 +39,10 @@ TEST(LongItemsAvx2, MatchesPrintfInEveryColumnLayout)
     }
 
     const std::int32_t maximum = std::numeric_limits<std::int32_t>::max();
-    struct Layout {
-        std::int32_t columns;
-        std::int32_t column;
-    };
-    const Layout layouts[] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {5, 4}, {7, 7}, {8, 3}, {9, 9},
-                              {16, 12}, {1000, 997}, {maximum, maximum - 5}, {maximum, 1}};
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(std::to_string(layout.columns) + " columns from column " +
-                     std::to_string(layout.column));
-        std::int32_t column = layout.column;
-        std::string expected = with_separators(items, layout.columns, column);
-        BatchOutput got = write_in_batches(write_long_items_avx2, zeb_longs(values), 32,
-                                           layout.columns, layout.column,
-                                           LONG_ITEMS_AVX2_WRITE_SPAN);
-        EXPECT_TRUE(got.items == expected) << first_difference(got.items, expected);
-        EXPECT_EQ(got.column, column);
-        EXPECT_FALSE(got.spilled);
-    }
+    expect_batches_write(write_long_items_avx2, zeb_longs(values), 32, LONG_ITEMS_AVX2_WRITE_SPAN,
+                         items,
+                         {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {5, 4}, {7, 7}, {8, 3}, {9, 9}, {16, 12},
+                          {1000, 997}, {maximum, maximum - 5}, {maximum, 1}});
 }
 
 }  // namespace

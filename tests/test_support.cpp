@@ -84,6 +84,8 @@ std::string zeb_longs(const std::vector<int>& values)
     return bytes;
 }
 
+namespace {
+
 std::string with_separators(const std::vector<std::string>& items, std::int32_t columns,
                             std::int32_t& column)
 {
@@ -96,6 +98,7 @@ std::string with_separators(const std::vector<std::string>& items, std::int32_t 
     return text;
 }
 
+// Where two long texts first differ, and a little of each from there.
 std::string first_difference(const std::string& got, const std::string& expected)
 {
     auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
@@ -104,17 +107,30 @@ std::string first_difference(const std::string& got, const std::string& expected
            "\", expected \"" + expected.substr(at, 40) + "\"";
 }
 
-BatchOutput write_in_batches(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
-                             std::int32_t columns, std::int32_t column, std::size_t write_span)
+}  // namespace
+
+void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
+                          std::size_t write_span, const std::vector<std::string>& items,
+                          const std::vector<Layout>& layouts)
 {
-    std::vector<unsigned char> in(bytes.begin(), bytes.end());
-    std::vector<char> out(bytes.size() * 4 + 64, '#');  // no item takes 4 times its value's bytes
-    char* end = write(out.data(), in.data(), in.size() / batch_bytes, columns, column);
-    const char* last_start = end - 2;  // no item with its separator is shorter
-    bool spilled = false;
-    for (const char* p = last_start + write_span; p < out.data() + out.size(); ++p)
-        spilled |= *p != '#';
-    return {std::string(out.data(), end), column, spilled};
+    const std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.columns) + " columns from column " +
+                     std::to_string(layout.column));
+        std::vector<char> out(in.size() * 4 + 64, '#');  // no item takes 4 times its bytes
+        std::int32_t column = layout.column;
+        char* end = write(out.data(), in.data(), in.size() / batch_bytes, layout.columns, column);
+        std::string got(out.data(), end);
+
+        std::int32_t expected_column = layout.column;
+        std::string expected = with_separators(items, layout.columns, expected_column);
+        EXPECT_TRUE(got == expected) << first_difference(got, expected);
+        EXPECT_EQ(column, expected_column);
+        char* last_start = end - 2;  // no item with its separator is shorter
+        EXPECT_TRUE(std::all_of(last_start + write_span, out.data() + out.size(),
+                                [](char c) { return c == '#'; }))
+            << "a byte past the last item's write span changed";
+    }
 }
 
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,

@@ -30,25 +30,22 @@ bool file_exists(const std::string& path);
 std::string zeb_doubles(const std::vector<double>& values);
 std::string zeb_longs(const std::vector<int>& values);
 
-// The items joined by a table's separators, the first in column column of columns
-// (from 1); leaves column at the next item's.
-std::string with_separators(const std::vector<std::string>& items, std::int32_t columns,
-                            std::int32_t& column);
-
-// Where two long texts first differ, and a little of each from there: a failure
-// message that does not print them whole.
-std::string first_difference(const std::string& got, const std::string& expected);
-
-// What a writer of several items a pass wrote from bytes, all in whole passes.
-struct BatchOutput {
-    std::string items;
-    std::int32_t column;  // of the next item
-    bool spilled;         // a byte changed past the last item's store span
+// Where the items of a table begin: how many columns, and the column of the first.
+struct Layout {
+    std::int32_t columns;
+    std::int32_t column;
 };
+
+// A writer of several items a pass, as the converter's AVX2 paths.
 using BatchWriter = char* (*)(char* out, const unsigned char* from, std::size_t batches,
                               std::int32_t columns, std::int32_t& column);
-BatchOutput write_in_batches(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
-                             std::int32_t columns, std::int32_t column, std::size_t write_span);
+
+// Expects write, given bytes in whole passes of batch_bytes, to write items with a
+// table's separators in each layout, to leave the next item's column, and to change
+// nothing past the last item's write span.
+void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
+                          std::size_t write_span, const std::vector<std::string>& items,
+                          const std::vector<Layout>& layouts);
 
 struct RunResult {
     std::string out;  // standard output
