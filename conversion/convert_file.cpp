@@ -2,8 +2,8 @@
 
 #include "conversion/double_item.h"
 #include "conversion/double_items_avx2.h"
-#include "conversion/long_item.h"
 #include "conversion/line_ends.h"
+#include "conversion/long_item.h"
 #include "conversion/long_items_avx2.h"
 
 #include <fcntl.h>
@@ -148,21 +148,17 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t& column)
 {
     std::int32_t at = column;  // a local, which no store through out can touch
-    if constexpr (kind == Double) {
-        if (avx2_supported()) {
-            std::size_t batches = static_cast<std::size_t>(to - from) / (4 * VALUE_SIZE<Double>);
-            out = write_double_items_avx2(out, from, batches, columns, at);
-            from += batches * 4 * VALUE_SIZE<Double>;
-        }
+    if (avx2_supported()) {
+        constexpr std::size_t batch = (kind == Double ? 4 : 8) * VALUE_SIZE<kind>;  // bytes
+        constexpr auto write_batches =
+            kind == Double ? write_double_items_avx2 : write_long_items_avx2;
+        std::size_t batches = static_cast<std::size_t>(to - from) / batch;
+        out = write_batches(out, from, batches, columns, at);
+        from += batches * batch;
     }
     if constexpr (kind == Long) {
-        constexpr std::size_t size = VALUE_SIZE<Long>;
-        if (avx2_supported()) {
-            std::size_t batches = static_cast<std::size_t>(to - from) / (8 * size);
-            out = write_long_items_avx2(out, from, batches, columns, at);
-            from += batches * 8 * size;
-        }
         // Two at a time share one pass of the digit arithmetic.
+        constexpr std::size_t size = VALUE_SIZE<Long>;
         for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
             LongText first;
             LongText second;
