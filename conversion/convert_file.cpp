@@ -183,6 +183,7 @@ bool add_values(Table& table, const unsigned char* from, const unsigned char* to
     constexpr std::size_t longest_item = (kind == Double ? MAX_DOUBLE_ITEM : MAX_LONG_ITEM) + 2;
     static_assert(longest_item <= OUTPUT_SLACK);
     // Every item starts at or before the flush mark.
+    static_assert(DOUBLE_ITEM_WRITE_SPAN <= OUTPUT_SLACK);
     static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= OUTPUT_SLACK);
     char* const flush_mark = output + OUTPUT_CAPACITY;
     while (from < to) {

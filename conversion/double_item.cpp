@@ -1,7 +1,7 @@
 #include "conversion/double_item.h"
 
-#include "conversion/exact_midpoint.h"
 #include "conversion/double_scaling.h"
+#include "conversion/exact_midpoint.h"
 #include "conversion/powers_of_ten.h"
 #include "conversion/significand_text.h"
 
@@ -24,7 +24,8 @@ namespace {
 
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 
-// The close calls of the full product, in units of 2^-64; one unit would do, the rest is margin.
+// The close calls of the full product, in units of 2^-64; one unit would do, the
+// rest is margin.
 constexpr std::uint64_t CLOSE_CALL = 16;
 constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
 
