@@ -135,7 +135,8 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         __m256i rounded = _mm256_add_epi64(top, rounding);
         __m256i close_call = _mm256_cmpeq_epi64(_mm256_and_si256(rounded, close_call_bits), zero);
         __m256i digits = _mm256_srli_epi64(rounded, POINT);
-        __m256i next_decade = _mm256_cmpeq_epi64(digits, _mm256_set1_epi64x(TEN_TO_THIRTEEN));
+        // 10^13 at most, but any more would be the next decade's too.
+        __m256i next_decade = _mm256_cmpgt_epi64(digits, _mm256_set1_epi64x(TEN_TO_THIRTEEN - 1));
         __m256i hard = _mm256_or_si256(close_call, next_decade);
         if (!_mm256_testz_si256(hard, hard)) [[unlikely]] {
             out = write_one_at_a_time(out, from, lasts);
