@@ -141,8 +141,7 @@ char* to_chars_long(char* out, std::int32_t value)
 // separator, in two columns.
 template <typename Value>
 void run_avx2(benchmark::State& state, const std::vector<Value>& values, std::size_t per_pass,
-              char* (*write)(char*, const unsigned char*, std::size_t, std::int32_t,
-                             std::int32_t&))
+              BatchWriter write)
 {
     std::vector<char> buffer(values.size() * 32 + 64);
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
@@ -157,67 +156,64 @@ void run_avx2(benchmark::State& state, const std::vector<Value>& values, std::si
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+template <typename Value>
+struct DataSet {
+    const char* name;
+    std::vector<Value> values;
+};
+
+template <typename Value>
+struct ItemWriter {
+    const char* name;
+    char* (*write)(char*, Value);
+};
+
+// Every writer on every set, and the AVX2 path where the processor has it. The sets
+// and writers must outlive the run.
+template <typename Value, std::size_t SETS, std::size_t WRITERS>
+void register_kind(const char* kind, const DataSet<Value> (&sets)[SETS],
+                   const ItemWriter<Value> (&writers)[WRITERS], std::size_t room,
+                   std::size_t per_pass, BatchWriter batches)
+{
+    for (const auto& set : sets) {
+        std::string prefix = std::string(kind) + "/" + set.name + "/";
+        for (const auto& writer : writers)
+            benchmark::RegisterBenchmark((prefix + writer.name).c_str(),
+                                         [&set, &writer, room](benchmark::State& state) {
+                                             run(state, set.values, room, writer.write);
+                                         });
+        if (avx2_supported())
+            benchmark::RegisterBenchmark((prefix + "quirven_avx2_with_separators").c_str(),
+                                         [&set, per_pass, batches](benchmark::State& state) {
+                                             run_avx2(state, set.values, per_pass, batches);
+                                         });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    struct DoubleSet {
-        const char* name;
-        std::vector<double> values;
-    };
-    struct LongSet {
-        const char* name;
-        std::vector<std::int32_t> values;
-    };
-    static const DoubleSet double_sets[] = {
+    static const DataSet<double> double_sets[] = {
         {"measurement_like", measurement_like()},
         {"random_bit_patterns", random_bit_patterns()},
         {"integral", integral()},
     };
-    static const LongSet long_sets[] = {
+    static const DataSet<std::int32_t> long_sets[] = {
         {"uniform", uniform_longs()},
         {"mixed_lengths", mixed_length_longs()},
     };
-    struct {
-        const char* name;
-        char* (*write)(char*, double);
-    } const double_writers[] = {
+    static const ItemWriter<double> double_writers[] = {
         {"quirven", quirven_double},
         {"to_chars", to_chars_double},
         {"snprintf", snprintf_double},
     };
-    struct {
-        const char* name;
-        char* (*write)(char*, std::int32_t);
-    } const long_writers[] = {
+    static const ItemWriter<std::int32_t> long_writers[] = {
         {"quirven", quirven_long},
         {"to_chars", to_chars_long},
     };
-
-    for (const auto& set : double_sets) {
-        for (const auto& writer : double_writers)
-            benchmark::RegisterBenchmark(
-                (std::string("double/") + set.name + "/" + writer.name).c_str(),
-                [&](benchmark::State& state) { run(state, set.values, 32, writer.write); });
-        if (avx2_supported())
-            benchmark::RegisterBenchmark(
-                (std::string("double/") + set.name + "/quirven_avx2_with_separators").c_str(),
-                [&](benchmark::State& state) {
-                    run_avx2(state, set.values, 4, write_double_items_avx2);
-                });
-    }
-    for (const auto& set : long_sets) {
-        for (const auto& writer : long_writers)
-            benchmark::RegisterBenchmark(
-                (std::string("long/") + set.name + "/" + writer.name).c_str(),
-                [&](benchmark::State& state) { run(state, set.values, 16, writer.write); });
-        if (avx2_supported())
-            benchmark::RegisterBenchmark(
-                (std::string("long/") + set.name + "/quirven_avx2_with_separators").c_str(),
-                [&](benchmark::State& state) {
-                    run_avx2(state, set.values, 8, write_long_items_avx2);
-                });
-    }
+    register_kind("double", double_sets, double_writers, 32, 4, write_double_items_avx2);
+    register_kind("long", long_sets, long_writers, 16, 8, write_long_items_avx2);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

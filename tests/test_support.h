@@ -3,6 +3,8 @@
 // Helpers shared by the tests: a scratch folder, whole files, and runs of the
 // built program with its console output captured.
 
+#include "conversion/avx2.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -35,10 +37,6 @@ struct Layout {
     std::int32_t columns;
     std::int32_t column;
 };
-
-// A writer of several items a pass, as the converter's AVX2 paths.
-using BatchWriter = char* (*)(char* out, const unsigned char* from, std::size_t batches,
-                              std::int32_t columns, std::int32_t& column);
 
 // Expects write, given bytes in whole passes of batch_bytes, to write items with a
 // table's separators in each layout, to leave the next item's column, and to change
