@@ -56,14 +56,14 @@ QUIRVEN_AVX2 char* write_long_items_avx2(char* out, const unsigned char* from,
                                          std::int32_t& column)
 {
     const LineEnds ends = line_ends(columns, 8);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i text_order = avx2::each_lane(TEXT_ORDER);
     const __m256i field_constants = avx2::each_lane(FIELD_CONSTANTS);
     const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                                                15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                                14, 15);
-    const __m256i first_byte = _mm256_cmpeq_epi8(positions, _mm256_setzero_si256());
+    const __m256i first_byte = _mm256_cmpeq_epi8(positions, zero);
     const __m256i lane_bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    const __m256i zero = _mm256_setzero_si256();
     std::int32_t at = column;
 
     for (; batches > 0; --batches, from += 32) {
