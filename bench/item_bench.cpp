@@ -4,10 +4,10 @@
 //
 // The data sets are made from fixed seeds, so every run formats the same values.
 
-#include "conversion/double_item.h"
-#include "conversion/double_items_avx2.h"
-#include "conversion/long_item.h"
-#include "conversion/long_items_avx2.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/long_items_avx2.h"
 
 #include <benchmark/benchmark.h>
 

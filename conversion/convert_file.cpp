@@ -1,18 +1,14 @@
 #include "conversion/convert_file.h"
 
-#include "conversion/double_item.h"
-#include "conversion/double_items_avx2.h"
-#include "conversion/line_ends.h"
-#include "conversion/long_item.h"
-#include "conversion/long_items_avx2.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/line_ends.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/long_items_avx2.h"
+#include "conversion/platform/files.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -49,21 +45,6 @@ char* write_item(char* out, const unsigned char* bytes)
         return write_long_item(out, static_cast<std::int32_t>(load_little_endian<std::uint32_t>(bytes)));
 }
 
-// Returns how many bytes of data reached the file.
-std::size_t write_all(int fd, const char* data, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 // Every item ends in exactly one TAB or LF, and no item holds either.
 std::int64_t count_whole_items(const char* text, std::size_t size)
 {
@@ -74,7 +55,7 @@ std::int64_t count_whole_items(const char* text, std::size_t size)
 }
 
 struct Table {
-    int fd;
+    FileHandle file;
     const char* name;
     std::int32_t columns;
     std::int32_t column;         // of the next item, from 1
@@ -83,30 +64,28 @@ struct Table {
     std::int64_t items_in_file;  // items that reached the file whole
     bool failed;
     bool reserving;  // a regular file, and reserving its blocks has not failed
-    off_t size;      // bytes in the file
-    off_t reserved;  // bytes reserved from the start of the file
+    std::int64_t size;      // bytes in the file
+    std::int64_t reserved;  // bytes reserved from the start of the file
 };
 
-// Reserving a regular file's blocks ahead of the writes spares the file system
-// the per-page work of delayed allocation, which makes writing several times
-// cheaper. The reserve runs one step ahead; what is left past the end of the
-// table is given back when it is closed.
-constexpr off_t RESERVE_STEP = off_t{8} << 20;
-static_assert(RESERVE_STEP >= static_cast<off_t>(OUTPUT_CAPACITY + OUTPUT_SLACK));
+// The reserve runs one step ahead of the writes; what is left past the end of
+// the table is given back when it is closed.
+constexpr std::int64_t RESERVE_STEP = std::int64_t{8} << 20;
+static_assert(RESERVE_STEP >= static_cast<std::int64_t>(OUTPUT_CAPACITY + OUTPUT_SLACK));
 
 void reserve_ahead(Table& table, std::size_t size)
 {
-    if (!table.reserving || table.size + static_cast<off_t>(size) <= table.reserved)
+    if (!table.reserving || table.size + static_cast<std::int64_t>(size) <= table.reserved)
         return;
     // Where that fails (not supported, no room) plain writes go on and will tell;
     // even a failed call may have reserved part of the step.
-    table.reserving = fallocate(table.fd, FALLOC_FL_KEEP_SIZE, table.reserved, RESERVE_STEP) == 0;
+    table.reserving = reserve_blocks(table.file, table.reserved, RESERVE_STEP) == 0;
     table.reserved += RESERVE_STEP;
 }
 
 void give_back_reserve(const Table& table)
 {
-    if (table.reserved > table.size && ftruncate(table.fd, table.size) != 0) {
+    if (table.reserved > table.size && cut_file(table.file, table.size) != 0) {
         // Only unused blocks past the end stay reserved; the table is whole.
     }
 }
@@ -116,8 +95,8 @@ bool flush(Table& table)
 {
     std::size_t size = static_cast<std::size_t>(table.end - output);
     reserve_ahead(table, size);
-    std::size_t done = write_all(table.fd, output, size);
-    table.size += static_cast<off_t>(done);
+    std::size_t done = write_all(table.file, output, size);
+    table.size += static_cast<std::int64_t>(done);
     table.end = output;
     if (done == size) {
         table.items_in_file += table.buffered;
@@ -201,13 +180,11 @@ bool add_values(Table& table, const unsigned char* from, const unsigned char* to
 }
 
 template <DataType kind>
-void convert_values(int in, const char* fic, Table& table)
+void convert_values(FileHandle in, const char* fic, Table& table)
 {
     std::size_t carried = 0;  // the start of a value split between two reads
     for (;;) {
-        ssize_t n = read(in, input + carried, INPUT_CAPACITY - carried);
-        if (n < 0 && errno == EINTR)
-            continue;
+        std::int64_t n = read_some(in, input + carried, INPUT_CAPACITY - carried);
         if (n < 0)
             std::printf("Chyba: nelze cist ze souboru %s\n", fic);
         if (n <= 0)
@@ -222,58 +199,38 @@ void convert_values(int in, const char* fic, Table& table)
     flush(table);
 }
 
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Opens the table without emptying it first, so that a second name of the input
-// can be recognised before anything is lost. Returns the descriptor, or -1.
-int create_table(const char* foc, const struct stat& input_status, bool& regular)
+// can be recognised before anything is lost. Returns NO_FILE on failure.
+FileHandle create_table(const char* foc, const FileIdentity& input, bool& regular)
 {
-    int fd = open(foc, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || same_file(status, input_status) ||
-        (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
-        close(fd);
-        return -1;
+    FileHandle file = open_table(foc);
+    if (file == NO_FILE)
+        return NO_FILE;
+    FileIdentity table = identity_of(file);
+    if (same_file(table, input) || (table.regular && cut_file(file, 0) != 0)) {
+        close_file(file);
+        return NO_FILE;
     }
-    regular = S_ISREG(status.st_mode);
-    return fd;
-}
-
-int open_input(const char* fic, struct stat& status)
-{
-    int fd = open(fic, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
+    regular = table.regular;
+    return file;
 }
 
 }  // namespace
 
 void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType typl)
 {
-    struct stat input_status;
-    int in = open_input(fic, input_status);
-    if (in < 0) {
+    FileHandle in = open_input(fic);
+    if (in == NO_FILE) {
         std::printf("Chyba: nelze otevrit soubor %s\n", fic);
         return;
     }
     std::printf("Otevren soubor %s\n", fic);
 
     bool regular = false;
-    int out = create_table(foc, input_status, regular);
-    if (out < 0) {
+    FileHandle out = create_table(foc, identity_of(in), regular);
+    if (out == NO_FILE) {
         std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
-        close(in);
+        close_file(in);
         return;
     }
     std::printf("Vytvoren soubor %s\n", foc);
@@ -288,9 +245,9 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
 
     give_back_reserve(table);
     // A file system may report a lost write only when the file is closed.
-    if (close(table.fd) != 0 && !table.failed)
+    if (close_file(table.file) != 0 && !table.failed)
         std::printf("Chyba: nelze zapsat do souboru %s\n", foc);
     std::printf("Zapsano %" PRId64 " cisel do %" PRId64 " radku\n", table.items_in_file,
                 table.items_in_file / sl);
-    close(in);
+    close_file(in);
 }

@@ -1,9 +1,7 @@
 #include "conversion/convert_file.h"
+#include "conversion/platform/files.h"
 #include "front_end/front_end.h"
 
-#include <sys/stat.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -27,10 +25,7 @@ bool names_equal_ignoring_case(const char* a, const char* b)
 // output empty the input.
 bool name_one_file(const char* a, const char* b)
 {
-    struct stat sa;
-    struct stat sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return same_file(identity_of_name(a), identity_of_name(b));
 }
 
 bool settings_accepted(const Settings& s)
@@ -58,7 +53,7 @@ int run_program(int argc, const char* const argv[])
     // A pipe whose reader has gone, as the table or as the console, must fail
     // its writes rather than end the program: a lost table is then reported and
     // the exit status stays 0.
-    std::signal(SIGPIPE, SIG_IGN);
+    keep_running_on_broken_pipes();
     Settings settings = defaults;
     if (argc <= 1) {
         show_help(settings);

@@ -1,7 +1,7 @@
 // write_double_item against the reference item: glibc's exactly rounded "%.12e",
 // with the converter's own rule for exact ties from 1e13 up.
 
-#include "conversion/double_item.h"
+#include "conversion/items/double_item.h"
 #include "fuzz/console.h"
 #include "tools/reference_item.h"
 

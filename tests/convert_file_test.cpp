@@ -1,6 +1,6 @@
 #include "conversion/convert_file.h"
-#include "conversion/double_item.h"
-#include "conversion/long_item.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/long_item.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "conversion/double_item.h"
-#include "conversion/exact_midpoint.h"
-#include "conversion/significand_text.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/exact_midpoint.h"
+#include "conversion/items/significand_text.h"
 #include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 

@@ -1,5 +1,5 @@
-#include "conversion/double_item.h"
-#include "conversion/double_items_avx2.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
 #include "tests/test_support.h"
 #include "tools/hard_doubles.h"
 

@@ -1,5 +1,5 @@
-#include "conversion/long_item.h"
-#include "conversion/decimal_digits.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/decimal_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/long_items_avx2.h"
+#include "conversion/items/long_items_avx2.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>

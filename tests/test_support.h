@@ -3,7 +3,7 @@
 // Helpers shared by the tests: a scratch folder, whole files, and runs of the
 // built program with its console output captured.
 
-#include "conversion/avx2.h"
+#include "conversion/items/batch_writer.h"
 
 #include <sys/types.h>
 

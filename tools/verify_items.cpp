@@ -8,10 +8,10 @@
 //
 //   verify_items [--random N] [--threads N] [--no-longs]
 
-#include "conversion/double_item.h"
-#include "conversion/double_items_avx2.h"
-#include "conversion/long_item.h"
-#include "conversion/long_items_avx2.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/long_items_avx2.h"
 #include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 

@@ -6,7 +6,7 @@
 // NaN, a rounding too close to call, or a carry into the next decade) is written
 // one value at a time by write_double_item instead, so that both write the same.
 
-#include "conversion/avx2.h"
+#include "conversion/items/batch_writer.h"
 
 #include <cstddef>
 #include <cstdint>

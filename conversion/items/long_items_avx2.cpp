@@ -1,9 +1,7 @@
-#include "conversion/long_items_avx2.h"
+#include "conversion/items/long_items_avx2.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#include "conversion/avx2.h"
-#include "conversion/line_ends.h"
+#include "conversion/items/avx2.h"
+#include "conversion/items/line_ends.h"
 
 namespace {
 
@@ -132,12 +130,3 @@ QUIRVEN_AVX2 char* write_long_items_avx2(char* out, const unsigned char* from,
     return out;
 }
 
-#else
-
-char* write_long_items_avx2(char* out, const unsigned char*, std::size_t, std::int32_t,
-                            std::int32_t&)
-{
-    return out;
-}
-
-#endif

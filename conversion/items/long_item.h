@@ -3,7 +3,7 @@
 // One 32-bit integer as a table item, in the form of printf's "%li": an optional
 // minus sign and the decimal digits, no padding.
 
-#include "conversion/decimal_digits.h"
+#include "conversion/items/decimal_digits.h"
 
 #include <array>
 #include <bit>

@@ -5,7 +5,7 @@
 // significand that puts the point of the product with the row's power at bit POINT
 // of the high word. double_item.cpp says why the rounding that follows is exact.
 
-#include "conversion/powers_of_ten.h"
+#include "conversion/items/powers_of_ten.h"
 
 #include <cstdint>
 

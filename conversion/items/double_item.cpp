@@ -1,9 +1,10 @@
-#include "conversion/double_item.h"
+#include "conversion/items/double_item.h"
 
-#include "conversion/double_scaling.h"
-#include "conversion/exact_midpoint.h"
-#include "conversion/powers_of_ten.h"
-#include "conversion/significand_text.h"
+#include "conversion/items/double_scaling.h"
+#include "conversion/items/exact_midpoint.h"
+#include "conversion/items/powers_of_ten.h"
+#include "conversion/items/significand_text.h"
+#include "conversion/items/wide_product.h"
 
 #include <bit>
 #include <cstddef>
@@ -28,18 +29,6 @@ static_assert(DOUBLE_ITEM_WRITE_SPAN <= MAX_DOUBLE_ITEM + 2);
 // rest is margin.
 constexpr std::uint64_t CLOSE_CALL = 16;
 constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
-
-// The high and low words of the 128-bit product of a and b.
-struct Product {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-Product multiply(std::uint64_t a, std::uint64_t b)
-{
-    __uint128_t product = static_cast<__uint128_t>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-}
 
 char* write_text(char* out, const char (&text)[MAX_DOUBLE_ITEM - 1])
 {
@@ -79,7 +68,7 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
                                                        const DecimalExponent* row)
 {
     std::ptrdiff_t index = row - DECIMAL_EXPONENTS;
-    Product high = multiply(scaled, row->power_high);
+    WideProduct high = multiply(scaled, row->power_high);
     std::uint64_t middle = high.low + multiply(scaled, POWER_LOWS[index]).high;
     std::uint64_t top = high.high + (middle < high.low);
     std::uint64_t digits = top >> POINT;

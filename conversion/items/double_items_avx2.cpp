@@ -1,12 +1,10 @@
-#include "conversion/double_items_avx2.h"
+#include "conversion/items/double_items_avx2.h"
 
-#include "conversion/double_item.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-
-#include "conversion/double_scaling.h"
-#include "conversion/line_ends.h"
-#include "conversion/powers_of_ten.h"
+#include "conversion/items/avx2.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_scaling.h"
+#include "conversion/items/line_ends.h"
+#include "conversion/items/powers_of_ten.h"
 
 #include <bit>
 #include <climits>
@@ -176,12 +174,3 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
     return out;
 }
 
-#else
-
-char* write_double_items_avx2(char* out, const unsigned char*, std::size_t, std::int32_t,
-                              std::int32_t&)
-{
-    return out;
-}
-
-#endif

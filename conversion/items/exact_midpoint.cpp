@@ -1,4 +1,4 @@
-#include "conversion/exact_midpoint.h"
+#include "conversion/items/exact_midpoint.h"
 
 #include <algorithm>
 

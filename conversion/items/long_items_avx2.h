@@ -4,7 +4,7 @@
 // CR LF: the digits, lengths and separators of all eight come from one pass of
 // vector arithmetic, and each item is then one 16-byte store.
 
-#include "conversion/avx2.h"
+#include "conversion/items/batch_writer.h"
 
 #include <cstddef>
 #include <cstdint>

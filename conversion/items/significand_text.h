@@ -4,7 +4,7 @@
 // exponent's store to overwrite, from the 13 digits in two parts. With SSE2 all
 // sixteen are computed in the lanes of one register.
 
-#include "conversion/decimal_digits.h"
+#include "conversion/items/decimal_digits.h"
 
 #include <cstdint>
 #include <cstring>

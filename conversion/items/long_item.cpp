@@ -1,4 +1,4 @@
-#include "conversion/long_item.h"
+#include "conversion/items/long_item.h"
 
 char* write_long_item(char* out, std::int32_t value)
 {

@@ -4,19 +4,7 @@
 // a function use AVX2 in a program built for any x86-64, and the digit arithmetic
 // of decimal_digits.h on twice as many lanes.
 
-#include <cstddef>
-#include <cstdint>
-
-// Whether this processor has AVX2; cheap enough to ask for every buffer.
-bool avx2_supported();
-
-// The shape of the writers of several items a pass: batches passes of values at
-// from, the first in column column of columns (from 1), which is left at the next
-// item's; they return the end of the last item.
-using BatchWriter = char* (*)(char* out, const unsigned char* from, std::size_t batches,
-                              std::int32_t columns, std::int32_t& column);
-
-#if defined(__x86_64__) || defined(__i386__)
+#include "conversion/items/batch_writer.h"
 
 #include <immintrin.h>
 
@@ -65,5 +53,3 @@ QUIRVEN_AVX2 inline __m256i each_lane(const char (&bytes)[16])
 }
 
 }  // namespace avx2
-
-#endif

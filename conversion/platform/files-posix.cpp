@@ -1,0 +1,128 @@
+#include "conversion/platform/files.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+int descriptor(FileHandle file)
+{
+    return static_cast<int>(file);
+}
+
+FileIdentity identity_from(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            true, S_ISREG(status.st_mode)};
+}
+
+}  // namespace
+
+bool same_file(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.file == b.file;
+}
+
+FileHandle open_input(const char* name)
+{
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NO_FILE;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(fd);
+        return NO_FILE;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+FileHandle open_table(const char* name)
+{
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    return fd < 0 ? NO_FILE : fd;
+}
+
+FileIdentity identity_of(FileHandle file)
+{
+    struct stat status;
+    if (fstat(descriptor(file), &status) != 0)
+        return {};
+    return identity_from(status);
+}
+
+FileIdentity identity_of_name(const char* name)
+{
+    struct stat status;
+    if (stat(name, &status) != 0)
+        return {};
+    return identity_from(status);
+}
+
+int cut_file(FileHandle file, std::int64_t size)
+{
+    return ftruncate(descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : -1;
+}
+
+std::int64_t read_some(FileHandle file, void* data, std::size_t size)
+{
+    for (;;) {
+        ssize_t n = read(descriptor(file), data, size);
+        if (n >= 0 || errno != EINTR)
+            return n < 0 ? -1 : n;
+    }
+}
+
+std::size_t write_all(FileHandle file, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(descriptor(file), bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// Reserved blocks spare the file system the per-page work of delayed
+// allocation, which makes writing a large table several times cheaper.
+int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size)
+{
+    return fallocate(descriptor(file), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                     static_cast<off_t>(size)) == 0
+               ? 0
+               : -1;
+}
+
+int close_file(FileHandle file)
+{
+    return close(descriptor(file)) == 0 ? 0 : -1;
+}
+
+void keep_running_on_broken_pipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The affinity mask, so that taskset and cpusets limit the workers too.
+unsigned usable_processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+    unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// What a conversion asks of the operating system, one source file a system:
+// files-posix.cpp and files-win32.cpp; the build picks one.
+
+#include <cstddef>
+#include <cstdint>
+
+// An open file: a descriptor, or a Windows handle.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle NO_FILE = -1;
+
+// Which file an open handle or a name is. Two names of one file (links, "./a"
+// beside "a", a path through "..", a name in other letter case where the file
+// system ignores case) have one identity.
+struct FileIdentity {
+    std::uint64_t volume;
+    std::uint64_t file;
+    bool known;    // false where the system gives none (a device, say)
+    bool regular;  // a plain file on a disk, which can be emptied and reserved
+};
+
+bool same_file(const FileIdentity& a, const FileIdentity& b);
+
+// Opens an existing file for reading, in binary mode; a folder counts as a file
+// that cannot be opened. Returns NO_FILE on failure.
+FileHandle open_input(const char* name);
+
+// Opens the table for writing, in binary mode, creating it (for its owner only)
+// but never emptying it: the caller first makes sure that it is not the input.
+FileHandle open_table(const char* name);
+
+FileIdentity identity_of(FileHandle file);
+
+// The identity of the file a name leads to; not known when there is none.
+FileIdentity identity_of_name(const char* name);
+
+// Cuts a regular file to size bytes; 0, or -1 on failure.
+int cut_file(FileHandle file, std::int64_t size);
+
+// Reads up to size bytes, retrying interrupted calls: the count read, 0 at the
+// end of the data, -1 on an error.
+std::int64_t read_some(FileHandle file, void* data, std::size_t size);
+
+// Writes all of data unless the system refuses; returns how many bytes it took.
+std::size_t write_all(FileHandle file, const void* data, std::size_t size);
+
+// Reserves the blocks of bytes [offset, offset + size) of a regular file without
+// changing its size, where the system offers it and it makes writing cheaper;
+// 0, or -1 when nothing more should be reserved.
+int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size);
+
+// 0, or -1 when the system reports that written data was lost.
+int close_file(FileHandle file);
+
+// A pipe whose reader has gone makes writes fail instead of ending the program.
+void keep_running_on_broken_pipes();
+
+// How many processors this process may run on.
+unsigned usable_processors();
