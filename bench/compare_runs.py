@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
-"""Times whole runs of quirven side by side with hexdump and with a plain copy.
+"""Times whole runs of quirven against the floor of writing its table, against
+an earlier build of quirven, against hexdump and against a plain copy.
 
-Makes a 32 MB file of each kind, runs quirven, hexdump (which writes the same
-table for finite values) and `cat table > copy` in turn, A B A B, checks that
-the tables agree, and prints the medians of the time ratios and quirven's peak
-memory for a small and a large input.
+Makes a 32 MB input of each kind and, for every comparison, runs the commands
+in turn (A B C A B C ...), each timed run writing a new file: earlier outputs
+are removed and `sync` is run before it, outside the timing. Prints the medians
+of the time ratios of the runs side by side, and quirven's peak memory.
 
-    bench/compare_runs.py [--quirven build/quirven] [--rounds 7] [--megabytes 32]
+- floor: write_floor (bench/write_floor.cpp) writes as many bytes as the table
+  from one warm 1 MiB buffer in 1 MiB writes, with the converter's reserve
+  steps; under taskset for each CPU set (1, 2, 4 and all CPUs), with the
+  earlier build beside it when --baseline is given;
+- /dev/null as the table, all CPUs: the earlier build's time over quirven's;
+- hexdump writing the same table (checked item for item) and `cat table > copy`.
+
+    bench/compare_runs.py [--quirven build/quirven] [--floor build/bench/write_floor]
+                          [--baseline OTHER/quirven] [--rounds 7] [--megabytes 32]
+                          [--cpus 1,2,4,all]
 """
 
 import argparse
+import filecmp
 import os
 import platform
 import random
@@ -56,43 +67,114 @@ def make_input(kind, size, path, seed=2026):
         f.write(data)
 
 
-def run(argv, stdout=None):
-    """Runs argv; returns the seconds it took."""
+def timed(argv, outputs=(), stdout=None):
+    """Runs argv on fresh outputs: removes them and syncs first, outside the
+    timing; returns the seconds the run took."""
+    for path in outputs:
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.run(["sync"], check=True)
     start = time.perf_counter()
     subprocess.run(argv, stdout=stdout or subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
+
+
+def on_cpus(cpus, argv):
+    return argv if cpus is None else ["taskset", "-c", cpus, *argv]
 
 
 def quirven_argv(quirven, kind, source, table):
     return [quirven, "-fic", source, "-foc", table, "-sl", "2", "-typl", TYPL[kind]]
 
 
-def compare(quirven, kind, megabytes, rounds, work):
-    source = os.path.join(work, kind + ".zeb")
+def side_by_side(commands, rounds):
+    """commands: (name, argv, outputs) in the order they run in each round;
+    returns each name's times."""
+    times = {name: [] for name, _, _ in commands}
+    for _ in range(rounds):
+        for name, argv, outputs in commands:
+            times[name].append(timed(argv, outputs))
+    return times
+
+
+def ratio(times, a, b):
+    """The median of the ratios a / b of the runs side by side."""
+    return statistics.median(x / y for x, y in zip(times[a], times[b]))
+
+
+def ms(times, name):
+    return statistics.median(times[name]) * 1000
+
+
+def cpu_sets(spec, first):
+    sets = []
+    for word in spec.split(","):
+        if word == "all":
+            sets.append(("all (%d)" % len(os.sched_getaffinity(0)), None))
+        else:
+            n = int(word)
+            sets.append((str(n), "%d-%d" % (first, first + n - 1)))
+    return sets
+
+
+def compare_with_floor(args, kind, source, work):
+    table = os.path.join(work, kind + ".txt")
+    floor_file = os.path.join(work, kind + ".floor.txt")
+    base_table = os.path.join(work, kind + ".baseline.txt")
+    rows = []
+    for label, cpus in cpu_sets(args.cpus, args.first_cpu):
+        # The tables of both builds must be the same, byte for byte.
+        timed(on_cpus(cpus, quirven_argv(args.quirven, kind, source, table)), [table])
+        table_bytes = os.path.getsize(table)
+        commands = [
+            ("floor", on_cpus(cpus, [args.floor, floor_file, str(table_bytes)]), [floor_file]),
+            ("quirven", on_cpus(cpus, quirven_argv(args.quirven, kind, source, table)), [table]),
+        ]
+        if args.baseline:
+            timed(on_cpus(cpus, quirven_argv(args.baseline, kind, source, base_table)), [base_table])
+            if not filecmp.cmp(table, base_table, shallow=False):
+                sys.exit("%s, %s CPUs: the tables of quirven and the baseline differ" % (kind, label))
+            commands.append(("baseline", on_cpus(cpus, quirven_argv(args.baseline, kind, source, base_table)),
+                             [base_table]))
+        times = side_by_side(commands, args.rounds)
+        row = [kind, label, ratio(times, "quirven", "floor")]
+        if args.baseline:
+            row += [ratio(times, "baseline", "floor"), ratio(times, "quirven", "baseline")]
+        row += [ms(times, "floor"), ms(times, "quirven")] + ([ms(times, "baseline")] if args.baseline else [])
+        rows.append(row)
+    for path in (table, floor_file, base_table):
+        if os.path.exists(path):
+            os.remove(path)
+    return rows
+
+
+def compare_into_null(args, kind, source):
+    commands = [("quirven", quirven_argv(args.quirven, kind, source, os.devnull), []),
+                ("baseline", quirven_argv(args.baseline, kind, source, os.devnull), [])]
+    times = side_by_side(commands, args.rounds)
+    return [kind, ratio(times, "baseline", "quirven"), ms(times, "quirven"), ms(times, "baseline")]
+
+
+def compare_with_hexdump(args, kind, source, work):
     table = os.path.join(work, kind + ".txt")
     hex_table = os.path.join(work, kind + ".hex.txt")
     copy = os.path.join(work, kind + ".copy.txt")
-    make_input(kind, megabytes * 1000 * 1000, source)
-
-    run(quirven_argv(quirven, kind, source, table))
+    timed(quirven_argv(args.quirven, kind, source, table), [table])
     with open(hex_table, "wb") as out:
-        run(["hexdump", *HEXDUMP[kind], source], stdout=out)
+        subprocess.run(["hexdump", *HEXDUMP[kind], source], stdout=out, check=True)
     ties = check_against_hexdump(source, table, hex_table)
-
-    to_hexdump, to_copy, times = [], [], []
-    for _ in range(rounds):
-        ours = run(quirven_argv(quirven, kind, source, table))
-        # Each writes its table to a file of its own, emptied as part of the run.
-        theirs = run(["sh", "-c", 'exec hexdump "$@" > "$0"', hex_table, *HEXDUMP[kind], source])
-        copied = run(["sh", "-c", 'cat "$0" > "$1"', table, copy])
-        to_hexdump.append(theirs / ours)
-        to_copy.append(ours / copied)
-        times.append((ours, theirs, copied))
     table_mb = os.path.getsize(table) / 1e6
-    for path in (source, table, hex_table, copy):
+    # The copy reads the last table quirven wrote, which its own run leaves in place.
+    commands = [
+        ("quirven", quirven_argv(args.quirven, kind, source, table), [table]),
+        ("hexdump", ["sh", "-c", 'exec hexdump "$@" > "$0"', hex_table, *HEXDUMP[kind], source], [hex_table]),
+        ("copy", ["sh", "-c", 'cat "$0" > "$1"', table, copy], [copy]),
+    ]
+    times = side_by_side(commands, args.rounds)
+    for path in (table, hex_table, copy):
         os.remove(path)
-    medians = [statistics.median(t[i] for t in times) * 1000 for i in range(3)]
-    return statistics.median(to_hexdump), statistics.median(to_copy), table_mb, ties, medians
+    return ([kind, table_mb, ratio(times, "hexdump", "quirven"), ratio(times, "quirven", "copy"),
+             ms(times, "quirven"), ms(times, "hexdump"), ms(times, "copy")], ties)
 
 
 def is_tie_from_1e13_up(value):
@@ -129,24 +211,35 @@ def check_against_hexdump(source, table, hex_table):
     return ties
 
 
-def peak_kib(argv):
+def peak_kib(argv, outputs):
     """The peak resident memory of argv, measured by time(1): a small process
     whose own memory does not count, unlike that of a Python parent."""
+    for path in outputs:
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.run(["sync"], check=True)
     result = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, check=True)
     return int(result.stderr.split()[-1])
 
 
-def peak_memory(quirven, work):
+def peak_memory(quirven, kind, large_source, work):
+    """For a small input, the 32 MB one and 8 copies of it end to end."""
     rows = []
-    for kind in ("double", "long"):
-        for size in (32 * 1000, 32 * 1000 * 1000):
-            source = os.path.join(work, "peak.zeb")
-            table = os.path.join(work, "peak.txt")
-            make_input(kind, size, source)
-            rows.append((kind, size, peak_kib(quirven_argv(quirven, kind, source, table))))
-            os.remove(source)
-            os.remove(table)
+    source = os.path.join(work, "peak.zeb")
+    table = os.path.join(work, "peak.txt")
+    make_input(kind, 32 * 1000, source)
+    rows.append((kind, os.path.getsize(source), peak_kib(quirven_argv(quirven, kind, source, table), [table])))
+    rows.append((kind, os.path.getsize(large_source),
+                 peak_kib(quirven_argv(quirven, kind, large_source, table), [table])))
+    with open(large_source, "rb") as f:
+        data = f.read()
+    with open(source, "wb") as f:
+        for _ in range(8):
+            f.write(data)
+    rows.append((kind, os.path.getsize(source), peak_kib(quirven_argv(quirven, kind, source, table), [table])))
+    os.remove(source)
+    os.remove(table)
     return rows
 
 
@@ -163,36 +256,88 @@ def machine():
     return "%s, %d cores, Linux %s" % (model, os.cpu_count(), platform.release())
 
 
+def print_table(header, rows, formats):
+    cells = [[(f % v).strip() for f, v in zip(formats, row)] for row in rows]
+    widths = [max(len(h), *(len(r[i]) for r in cells)) for i, h in enumerate(header)]
+    print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in cells:
+        print("| " + " | ".join(c.ljust(w) if i < 2 else c.rjust(w)
+                                for i, (c, w) in enumerate(zip(row, widths))) + " |")
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quirven", default="build/quirven")
+    parser.add_argument("--floor", default="build/bench/write_floor")
+    parser.add_argument("--baseline", help="another build of quirven to compare with")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--megabytes", type=int, default=32)
+    parser.add_argument("--cpus", default="1,2,4,all", help="CPU counts for taskset, or all")
+    parser.add_argument("--first-cpu", type=int, default=0, help="the first CPU of each set")
+    parser.add_argument("--skip", default="", help="sections to leave out: floor,null,hexdump,memory")
     args = parser.parse_args()
-    quirven = os.path.abspath(args.quirven)
-    if shutil.which("hexdump") is None or not os.access("/usr/bin/time", os.X_OK):
-        sys.exit("needs hexdump and /usr/bin/time (Debian: bsdextrautils, time)")
+    args.quirven = os.path.abspath(args.quirven)
+    args.floor = os.path.abspath(args.floor)
+    args.baseline = args.baseline and os.path.abspath(args.baseline)
+    skip = set(filter(None, args.skip.split(",")))
+    for tool in ("hexdump", "taskset"):
+        if shutil.which(tool) is None:
+            sys.exit("needs hexdump, taskset and /usr/bin/time (Debian: bsdextrautils, util-linux, time)")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("needs /usr/bin/time (Debian: time)")
+    if not os.access(args.floor, os.X_OK):
+        sys.exit("no %s: build the benchmarks (-DQUIRVEN_BENCH=ON)" % args.floor)
 
     work = tempfile.mkdtemp(prefix="quirven-bench-")
     try:
         print("Machine: %s" % machine())
-        print("%d MB input, 2 columns, median of %d rounds\n" % (args.megabytes, args.rounds))
-        print("| kind   | table MB | hexdump time / quirven time | quirven time / copy time |"
-              " quirven ms | hexdump ms | copy ms |")
-        print("|--------|----------|-----------------------------|--------------------------|"
-              "------------|------------|---------|")
-        all_ties = 0
+        print("%d MB input, 2 columns, median of %d rounds; every timed run writes a new file,"
+              " after sync\n" % (args.megabytes, args.rounds))
+        sources = {}
         for kind in ("double", "long"):
-            faster, slower, table_mb, ties, ms = compare(quirven, kind, args.megabytes, args.rounds, work)
-            print("| %-6s | %8.1f | %27.1f | %24.2f | %7.0f | %7.0f | %4.0f |"
-                  % (kind, table_mb, faster, slower, *ms))
-            all_ties += ties
-        print("\nThe tables agree with hexdump's item for item, but for %d exact ties from 1e13 up,"
-              "\nwhich quirven rounds away from zero and printf to even." % all_ties)
-        print("\n| kind   | input bytes | peak memory (max RSS) |")
-        print("|--------|-------------|-----------------------|")
-        for kind, size, kib in peak_memory(quirven, work):
-            print("| %-6s | %11d | %17.1f MiB |" % (kind, size, kib / 1024))
+            sources[kind] = os.path.join(work, kind + ".zeb")
+            make_input(kind, args.megabytes * 1000 * 1000, sources[kind])
+
+        if "floor" not in skip:
+            header = ["kind", "CPUs", "quirven / floor"]
+            formats = ["%s", "%s", "%.2f"]
+            if args.baseline:
+                header += ["baseline / floor", "quirven / baseline"]
+                formats += ["%.2f", "%.2f"]
+            header += ["floor ms", "quirven ms"] + (["baseline ms"] if args.baseline else [])
+            formats += ["%.1f", "%.1f"] + (["%.1f"] if args.baseline else [])
+            rows = []
+            for kind in ("double", "long"):
+                rows += compare_with_floor(args, kind, sources[kind], work)
+            print("Into a regular file, time ratios:\n")
+            print_table(header, rows, formats)
+
+        if args.baseline and "null" not in skip:
+            rows = [compare_into_null(args, kind, sources[kind]) for kind in ("double", "long")]
+            print("Into /dev/null, all CPUs:\n")
+            print_table(["kind", "baseline time / quirven time", "quirven ms", "baseline ms"], rows,
+                        ["%s", "%.2f", "%.1f", "%.1f"])
+
+        if "hexdump" not in skip:
+            rows, all_ties = [], 0
+            for kind in ("double", "long"):
+                row, ties = compare_with_hexdump(args, kind, sources[kind], work)
+                rows.append(row)
+                all_ties += ties
+            print_table(["kind", "table MB", "hexdump time / quirven time", "quirven time / copy time",
+                         "quirven ms", "hexdump ms", "copy ms"], rows,
+                        ["%s", "%.1f", "%.1f", "%.2f", "%.0f", "%.0f", "%.0f"])
+            print("The tables agree with hexdump's item for item, but for %d exact ties from 1e13 up,"
+                  "\nwhich quirven rounds away from zero and printf to even.\n" % all_ties)
+
+        if "memory" not in skip:
+            rows = []
+            for kind in ("double", "long"):
+                rows += peak_memory(args.quirven, kind, sources[kind], work)
+            print_table(["kind", "input bytes", "peak memory (max RSS)"],
+                        [(k, s, kib / 1024) for k, s, kib in rows], ["%s", "%d", "%.1f MiB"])
     finally:
         shutil.rmtree(work)
 
