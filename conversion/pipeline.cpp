@@ -1,0 +1,298 @@
+#include "conversion/pipeline.h"
+
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/line_ends.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/long_items_avx2.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// Large enough that handing a block on costs next to nothing beside formatting
+// it; small enough that the pool stays small.
+constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
+
+constexpr std::size_t MAX_SLOTS = 32;
+
+// An item in the last column ends in CR LF: 13 bytes at most for the 4 of a long,
+// more than the 22 for the 8 of a double.
+constexpr std::size_t MAX_LONG_LINE = MAX_LONG_ITEM + 2;
+static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * MAX_LONG_LINE);
+// Room past the last item for the formatters' whole-word stores.
+constexpr std::size_t OUTPUT_SLACK = 64;
+static_assert(DOUBLE_ITEM_WRITE_SPAN <= OUTPUT_SLACK);
+static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= OUTPUT_SLACK);
+
+constexpr std::size_t output_bytes(std::size_t input_bytes)
+{
+    return input_bytes / 4 * MAX_LONG_LINE + OUTPUT_SLACK;
+}
+
+constexpr std::size_t cache_lines(std::size_t bytes)
+{
+    return (bytes + 63) / 64 * 64;
+}
+
+// One fixed pool for every run, of the production's blocks: nothing to allocate,
+// so nothing that can fail, and untouched pages cost no memory.
+constexpr std::size_t POOL_SLOTS = 4;
+alignas(64) unsigned char input_pool[POOL_SLOTS * cache_lines(BLOCK_BYTES)];
+alignas(64) char output_pool[POOL_SLOTS * cache_lines(output_bytes(BLOCK_BYTES))];
+
+// The reserve runs one step ahead of the writes; what is left past the end of
+// the table is given back when it is closed.
+constexpr std::int64_t RESERVE_STEP = std::int64_t{8} << 20;
+static_assert(RESERVE_STEP >= static_cast<std::int64_t>(output_bytes(BLOCK_BYTES)));
+
+struct Slot {
+    unsigned char* input;
+    char* output;
+    std::int64_t first;  // the index of its first value in the whole input
+    std::size_t values;  // whole values at input
+    char* end;           // of the items at output, once formatted
+};
+
+enum class InputEnd { NOT_YET, END, FAILED };
+
+struct Run {
+    FileHandle in;
+    Table* table;
+    DataType kind;
+    std::int32_t columns;
+    std::size_t block_bytes;
+    std::size_t slot_count;
+    std::array<Slot, MAX_SLOTS> slots{};
+
+    // The reader's own: the start of a value that the last block could not hold.
+    std::array<unsigned char, 8> carry{};
+    std::size_t carried = 0;
+    std::int64_t values_read = 0;
+
+    std::mutex lock{};
+    std::condition_variable slot_free{};
+    std::int64_t read = 0;     // blocks read
+    std::int64_t written = 0;  // blocks written; their slots are free again
+    bool input_done = false;
+    bool read_failed = false;
+};
+
+Slot& slot_of(Run& run, std::int64_t block)
+{
+    return run.slots[static_cast<std::size_t>(block % static_cast<std::int64_t>(run.slot_count))];
+}
+
+constexpr std::size_t value_size(DataType kind)
+{
+    return kind == Double ? 8 : 4;
+}
+
+// Fills slot until the block is full, the data ends or a read fails, or a read
+// comes back short once the block holds a whole value, as a pipe's do when it has
+// no more for now: what came goes on without waiting for more.
+InputEnd fill(Run& run, Slot& slot)
+{
+    const std::size_t size = value_size(run.kind);
+    std::memcpy(slot.input, run.carry.data(), run.carried);
+    std::size_t have = run.carried;
+    InputEnd end = InputEnd::NOT_YET;
+    while (have < run.block_bytes) {
+        const std::size_t asked = run.block_bytes - have;
+        const std::int64_t n = read_some(run.in, slot.input + have, asked);
+        if (n <= 0) {
+            end = n == 0 ? InputEnd::END : InputEnd::FAILED;
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < asked && have >= size)
+            break;
+    }
+    const std::size_t whole = have - have % size;
+    run.carried = have - whole;
+    std::memcpy(run.carry.data(), slot.input + whole, run.carried);
+    slot.first = run.values_read;
+    slot.values = whole / size;
+    run.values_read += static_cast<std::int64_t>(slot.values);
+    return end;
+}
+
+// Reads the next block into a free slot; false once the input has ended.
+bool read_block(Run& run)
+{
+    {
+        std::unique_lock hold(run.lock);
+        run.slot_free.wait(hold, [&] {
+            return run.read - run.written < static_cast<std::int64_t>(run.slot_count);
+        });
+    }
+    Slot& slot = slot_of(run, run.read);
+    const InputEnd end = fill(run, slot);
+    const std::lock_guard hold(run.lock);
+    if (slot.values > 0)
+        ++run.read;
+    if (end == InputEnd::NOT_YET)
+        return true;
+    run.input_done = true;
+    run.read_failed = end == InputEnd::FAILED;
+    return false;
+}
+
+// Assembled byte by byte, which compilers turn into one plain load.
+template <typename T>
+T load_little_endian(const unsigned char* bytes)
+{
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        value |= static_cast<T>(bytes[i]) << (8 * i);
+    return value;
+}
+
+template <DataType kind>
+char* write_item(char* out, const unsigned char* bytes)
+{
+    if constexpr (kind == Double)
+        return write_double_item(out, std::bit_cast<double>(load_little_endian<std::uint64_t>(bytes)));
+    else
+        return write_long_item(out, static_cast<std::int32_t>(load_little_endian<std::uint32_t>(bytes)));
+}
+
+// Ends an item in column column of columns, and moves column on.
+inline char* end_item(char* out, std::int32_t columns, std::int32_t& column)
+{
+    const bool last = column == columns;
+    column = last ? 1 : column + 1;
+    return ::end_item(out, last);
+}
+
+// Formats the values in [from, to) at out, each followed by its separator;
+// returns the end of the last item.
+template <DataType kind>
+char* write_items(char* out, const unsigned char* from, const unsigned char* to,
+                  std::int32_t columns, std::int32_t column)
+{
+    constexpr std::size_t size = value_size(kind);
+    if (avx2_supported()) {
+        constexpr std::size_t batch = (kind == Double ? 4 : 8) * size;  // bytes
+        constexpr auto write_batches =
+            kind == Double ? write_double_items_avx2 : write_long_items_avx2;
+        const std::size_t batches = static_cast<std::size_t>(to - from) / batch;
+        out = write_batches(out, from, batches, columns, column);
+        from += batches * batch;
+    }
+    if constexpr (kind == Long) {
+        // Two at a time share one pass of the digit arithmetic.
+        for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
+            LongText first;
+            LongText second;
+            long_texts(static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from)),
+                       static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from + size)),
+                       first, second);
+            out = end_item(write_long_text(out, first), columns, column);
+            out = end_item(write_long_text(out, second), columns, column);
+        }
+    }
+    for (; from < to; from += size)
+        out = end_item(write_item<kind>(out, from), columns, column);
+    return out;
+}
+
+// The column of a block's first item follows from its index alone.
+void format(const Run& run, Slot& slot)
+{
+    const auto column = static_cast<std::int32_t>(slot.first % run.columns) + 1;
+    const unsigned char* to = slot.input + slot.values * value_size(run.kind);
+    slot.end = run.kind == Double
+                   ? write_items<Double>(slot.output, slot.input, to, run.columns, column)
+                   : write_items<Long>(slot.output, slot.input, to, run.columns, column);
+}
+
+void reserve_ahead(Table& table, std::size_t size)
+{
+    if (!table.reserving || table.size + static_cast<std::int64_t>(size) <= table.reserved)
+        return;
+    // Where that fails (not supported, no room) plain writes go on and will tell;
+    // even a failed call may have reserved part of the step.
+    table.reserving = reserve_blocks(table.file, table.reserved, RESERVE_STEP) == 0;
+    table.reserved += RESERVE_STEP;
+}
+
+// Every item ends in exactly one TAB or LF, and no item holds either.
+std::int64_t count_whole_items(const char* text, std::size_t size)
+{
+    std::int64_t items = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        items += text[i] == '\t' || text[i] == '\n';
+    return items;
+}
+
+// Writes a formatted block; 0, or -1 when not all of it reached the file.
+int write_block(Table& table, const Slot& slot)
+{
+    const auto size = static_cast<std::size_t>(slot.end - slot.output);
+    reserve_ahead(table, size);
+    const std::size_t done = write_all(table.file, slot.output, size);
+    table.size += static_cast<std::int64_t>(done);
+    if (done == size) {
+        table.items += static_cast<std::int64_t>(slot.values);
+        return 0;
+    }
+    table.items += count_whole_items(slot.output, done);
+    table.failed = true;
+    return -1;
+}
+
+void convert_on_calling_thread(Run& run)
+{
+    for (;;) {
+        for (; run.written < run.read; ++run.written) {
+            Slot& slot = slot_of(run, run.written);
+            format(run, slot);
+            if (write_block(*run.table, slot) != 0)
+                return;
+        }
+        if (run.input_done)
+            return;
+        read_block(run);
+    }
+}
+
+}  // namespace
+
+Blocks production_blocks()
+{
+    return {BLOCK_BYTES, 0};
+}
+
+int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
+                   const Blocks& blocks)
+{
+    // Blocks of at least one value each; slots as many as the pool holds.
+    const std::size_t bytes =
+        std::clamp<std::size_t>(blocks.bytes, 8, cache_lines(BLOCK_BYTES) * POOL_SLOTS / 2);
+    const std::size_t slot_count =
+        std::min({MAX_SLOTS, sizeof input_pool / cache_lines(bytes),
+                  sizeof output_pool / cache_lines(output_bytes(bytes))});
+    Run run{in, &table, typl, sl, bytes, slot_count};
+    for (std::size_t i = 0; i < slot_count; ++i) {
+        run.slots[i].input = input_pool + i * cache_lines(bytes);
+        run.slots[i].output = output_pool + i * cache_lines(output_bytes(bytes));
+    }
+
+    if (read_block(run))
+        read_block(run);
+    convert_on_calling_thread(run);
+    return run.read_failed ? -1 : 0;
+}
+
+void give_back_reserve(const Table& table)
+{
+    if (table.reserved > table.size && cut_file(table.file, table.size) != 0) {
+        // Only unused blocks past the end stay reserved; the table is whole.
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The conversion in blocks. The calling thread reads the input into blocks of a
+// fixed pool; the blocks are formatted, each into an output block of its own, and
+// written to the table strictly in input order. The first value of a block has the
+// column its index gives, so the table does not depend on where blocks begin.
+
+#include "conversion/convert_file.h"
+#include "conversion/platform/files.h"
+
+#include <cstdint>
+
+// The table as its writer keeps it.
+struct Table {
+    FileHandle file;
+    bool reserving;         // a regular file, and reserving its blocks has not failed
+    std::int64_t size;      // bytes in the file
+    std::int64_t reserved;  // bytes reserved from the start of the file
+    std::int64_t items;     // items that reached the file whole
+    bool failed;            // a write did not take all its bytes; none followed it
+};
+
+// The shape for this machine and the processors this process may run on.
+Blocks production_blocks();
+
+// Converts the values of in into table, sl columns of them a row. 0, or -1 when
+// reading failed, once every value read before the failure has been written. A
+// failed write ends the run and shows in table.failed.
+int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
+                   const Blocks& blocks);
+
+// Gives back the blocks reserved past the end of the table.
+void give_back_reserve(const Table& table);
