@@ -12,6 +12,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -19,7 +22,17 @@ namespace {
 // it; small enough that the pool stays small.
 constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 
-constexpr std::size_t MAX_SLOTS = 32;
+// Beyond this many workers the writer cannot keep up with them anyway.
+constexpr unsigned PRODUCTION_WORKERS = 8;
+
+// Two slots a worker: one it formats, one formatted and waiting to be written,
+// and two more: the one being read and the one being written.
+constexpr std::size_t slots_for(unsigned workers)
+{
+    return 2 * std::size_t{workers} + 2;
+}
+constexpr unsigned MAX_WORKERS = 31;
+constexpr std::size_t MAX_SLOTS = slots_for(MAX_WORKERS);
 
 // An item in the last column ends in CR LF: 13 bytes at most for the 4 of a long,
 // more than the 22 for the 8 of a double.
@@ -42,7 +55,7 @@ constexpr std::size_t cache_lines(std::size_t bytes)
 
 // One fixed pool for every run, of the production's blocks: nothing to allocate,
 // so nothing that can fail, and untouched pages cost no memory.
-constexpr std::size_t POOL_SLOTS = 4;
+constexpr std::size_t POOL_SLOTS = slots_for(PRODUCTION_WORKERS);
 alignas(64) unsigned char input_pool[POOL_SLOTS * cache_lines(BLOCK_BYTES)];
 alignas(64) char output_pool[POOL_SLOTS * cache_lines(output_bytes(BLOCK_BYTES))];
 
@@ -57,6 +70,7 @@ struct Slot {
     std::int64_t first;  // the index of its first value in the whole input
     std::size_t values;  // whole values at input
     char* end;           // of the items at output, once formatted
+    bool formatted;      // and not yet written
 };
 
 enum class InputEnd { NOT_YET, END, FAILED };
@@ -67,7 +81,6 @@ struct Run {
     DataType kind;
     std::int32_t columns;
     std::size_t block_bytes;
-    std::size_t slot_count;
     std::array<Slot, MAX_SLOTS> slots{};
 
     // The reader's own: the start of a value that the last block could not hold.
@@ -75,17 +88,42 @@ struct Run {
     std::size_t carried = 0;
     std::int64_t values_read = 0;
 
+    // The rest is shared, under lock. Threads are woken after it is let go, so
+    // that none wakes only to wait for it.
     std::mutex lock{};
-    std::condition_variable slot_free{};
+    std::condition_variable slot_free{};        // the reader waits for it
+    std::condition_variable block_read{};       // the workers wait for it
+    std::condition_variable block_formatted{};  // the writer waits for it
     std::int64_t read = 0;     // blocks read
-    std::int64_t written = 0;  // blocks written; their slots are free again
+    std::int64_t taken = 0;    // blocks taken by workers
+    std::int64_t written = 0;  // blocks written
+    // The slot of each block in flight, and the free slots, the last freed on top:
+    // while the writer keeps up, the few slots in use stay in the caches and the
+    // rest of the pool is never touched.
+    std::array<std::size_t, MAX_SLOTS> slot_of_block{};
+    std::array<std::size_t, MAX_SLOTS> free_slots{};
+    std::size_t free_count = 0;
+    std::size_t refill = 1;  // free slots that wake a reader that found none
+    unsigned busy = 0;       // workers formatting
     bool input_done = false;
     bool read_failed = false;
+    bool stopped = false;  // by a failed write: no thread is to go on
 };
+
+std::size_t& slot_index(Run& run, std::int64_t block)
+{
+    return run.slot_of_block[static_cast<std::size_t>(block % std::int64_t{MAX_SLOTS})];
+}
 
 Slot& slot_of(Run& run, std::int64_t block)
 {
-    return run.slots[static_cast<std::size_t>(block % static_cast<std::int64_t>(run.slot_count))];
+    return run.slots[slot_index(run, block)];
+}
+
+// Frees the slot of a block written.
+void release(Run& run, std::int64_t block)
+{
+    run.free_slots[run.free_count++] = slot_index(run, block);
 }
 
 constexpr std::size_t value_size(DataType kind)
@@ -122,24 +160,44 @@ InputEnd fill(Run& run, Slot& slot)
     return end;
 }
 
-// Reads the next block into a free slot; false once the input has ended.
+// Reads the next block into a free slot; false once the input has ended or the
+// run has stopped.
 bool read_block(Run& run)
 {
+    std::size_t index = 0;
     {
         std::unique_lock hold(run.lock);
-        run.slot_free.wait(hold, [&] {
-            return run.read - run.written < static_cast<std::int64_t>(run.slot_count);
-        });
+        if (run.free_count == 0)
+            run.slot_free.wait(hold, [&] { return run.stopped || run.free_count >= run.refill; });
+        if (run.stopped)
+            return false;
+        index = run.free_slots[--run.free_count];
     }
-    Slot& slot = slot_of(run, run.read);
+    Slot& slot = run.slots[index];
     const InputEnd end = fill(run, slot);
-    const std::lock_guard hold(run.lock);
-    if (slot.values > 0)
-        ++run.read;
-    if (end == InputEnd::NOT_YET)
+    bool wake_worker = false;
+    {
+        const std::lock_guard hold(run.lock);
+        if (slot.values > 0)
+            slot_index(run, run.read++) = index;
+        else
+            run.free_slots[run.free_count++] = index;
+        // A busy worker takes the next block when it is done; another is woken
+        // only when there are more blocks than that.
+        wake_worker = run.read - run.taken > run.busy;
+        if (end != InputEnd::NOT_YET) {
+            run.input_done = true;
+            // After a failed write the run had ended already.
+            run.read_failed = end == InputEnd::FAILED && !run.stopped;
+        }
+    }
+    if (end == InputEnd::NOT_YET) {
+        if (wake_worker)
+            run.block_read.notify_one();
         return true;
-    run.input_done = true;
-    run.read_failed = end == InputEnd::FAILED;
+    }
+    run.block_read.notify_all();
+    run.block_formatted.notify_one();
     return false;
 }
 
@@ -247,6 +305,124 @@ int write_block(Table& table, const Slot& slot)
     return -1;
 }
 
+// A worker: formats blocks in the order they were read, each into its own slot.
+void format_blocks(Run& run)
+{
+    for (;;) {
+        std::int64_t block = 0;
+        Slot* slot = nullptr;
+        {
+            std::unique_lock hold(run.lock);
+            run.block_read.wait(
+                hold, [&] { return run.stopped || run.input_done || run.taken < run.read; });
+            if (run.stopped || run.taken == run.read)
+                return;
+            block = run.taken++;
+            slot = &slot_of(run, block);
+            ++run.busy;
+        }
+        format(run, *slot);
+        bool next_to_write = false;
+        {
+            const std::lock_guard hold(run.lock);
+            --run.busy;
+            slot->formatted = true;
+            next_to_write = block == run.written;
+        }
+        if (next_to_write)
+            run.block_formatted.notify_one();
+    }
+}
+
+// The writer: writes the formatted blocks strictly in input order, and stops
+// everything at the first write that fails.
+void write_blocks(Run& run)
+{
+    for (;;) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock hold(run.lock);
+            run.block_formatted.wait(hold, [&] {
+                return run.stopped || (run.input_done && run.written == run.read) ||
+                       (run.written < run.read && slot_of(run, run.written).formatted);
+            });
+            if (run.stopped || run.written == run.read)
+                return;
+            slot = &slot_of(run, run.written);
+        }
+        const bool failed = write_block(*run.table, *slot) != 0;
+        bool wake_reader = false;
+        {
+            const std::lock_guard hold(run.lock);
+            slot->formatted = false;
+            release(run, run.written++);
+            run.stopped = failed;
+            wake_reader = failed || run.free_count == run.refill;
+        }
+        if (wake_reader)
+            run.slot_free.notify_one();
+        if (failed) {
+            run.block_read.notify_all();
+            return;
+        }
+    }
+}
+
+void stop(Run& run)
+{
+    {
+        const std::lock_guard hold(run.lock);
+        run.stopped = true;
+    }
+    run.block_read.notify_all();
+    run.block_formatted.notify_one();
+    run.slot_free.notify_one();
+}
+
+struct Threads {
+    std::thread writer;
+    std::array<std::thread, MAX_WORKERS> workers;
+    unsigned workers_started = 0;
+};
+
+// A process limit, a pids cgroup or no room for a stack make std::thread's
+// constructor throw; the run then goes on without that thread.
+bool start(std::thread& thread, void (*body)(Run&), Run& run)
+{
+    try {
+        thread = std::thread(body, std::ref(run));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Starts the writer and up to count workers; false, with none running, when not
+// the writer and one worker could be had.
+bool start_threads(Run& run, Threads& threads, unsigned count)
+{
+    if (!start(threads.writer, write_blocks, run))
+        return false;
+    while (threads.workers_started < count &&
+           start(threads.workers[threads.workers_started], format_blocks, run))
+        ++threads.workers_started;
+    if (threads.workers_started > 0)
+        return true;
+    stop(run);
+    threads.writer.join();
+    run.stopped = false;
+    return false;
+}
+
+void join_threads(Threads& threads)
+{
+    for (unsigned i = 0; i < threads.workers_started; ++i)
+        threads.workers[i].join();
+    threads.writer.join();
+}
+
 void convert_on_calling_thread(Run& run)
 {
     for (;;) {
@@ -255,6 +431,7 @@ void convert_on_calling_thread(Run& run)
             format(run, slot);
             if (write_block(*run.table, slot) != 0)
                 return;
+            release(run, run.written);
         }
         if (run.input_done)
             return;
@@ -266,27 +443,41 @@ void convert_on_calling_thread(Run& run)
 
 Blocks production_blocks()
 {
-    return {BLOCK_BYTES, 0};
+    // On one processor, threads could only take turns.
+    const unsigned processors = usable_processors();
+    return {BLOCK_BYTES, processors > 1 ? std::min(processors, PRODUCTION_WORKERS) : 0};
 }
 
 int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
                    const Blocks& blocks)
 {
-    // Blocks of at least one value each; slots as many as the pool holds.
-    const std::size_t bytes =
-        std::clamp<std::size_t>(blocks.bytes, 8, cache_lines(BLOCK_BYTES) * POOL_SLOTS / 2);
+    // Blocks of at least one value each, in as many slots as the pool holds.
+    const std::size_t bytes = std::clamp<std::size_t>(blocks.bytes, 8, BLOCK_BYTES);
+    const unsigned workers = std::min(blocks.workers, MAX_WORKERS);
     const std::size_t slot_count =
-        std::min({MAX_SLOTS, sizeof input_pool / cache_lines(bytes),
+        std::min({slots_for(workers), sizeof input_pool / cache_lines(bytes),
                   sizeof output_pool / cache_lines(output_bytes(bytes))});
-    Run run{in, &table, typl, sl, bytes, slot_count};
+    Run run{in, &table, typl, sl, bytes};
     for (std::size_t i = 0; i < slot_count; ++i) {
         run.slots[i].input = input_pool + i * cache_lines(bytes);
         run.slots[i].output = output_pool + i * cache_lines(output_bytes(bytes));
+        run.free_slots[run.free_count++] = slot_count - 1 - i;
     }
+    // A reader that found no free slot reads again once there are several: the
+    // writer wakes it once for them rather than once a slot.
+    run.refill = std::max<std::size_t>(1, slot_count / 2);
 
+    // An input that fits one block needs no thread: two are read before any starts.
     if (read_block(run))
         read_block(run);
-    convert_on_calling_thread(run);
+    Threads threads;
+    if (!run.input_done && workers > 0 && start_threads(run, threads, workers)) {
+        while (read_block(run)) {
+        }
+        join_threads(threads);
+    } else {
+        convert_on_calling_thread(run);
+    }
     return run.read_failed ? -1 : 0;
 }
 
