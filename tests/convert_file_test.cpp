@@ -1,6 +1,7 @@
 #include "conversion/convert_file.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
+#include "conversion/pipeline.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -206,28 +208,51 @@ TEST(ConvertFile, FailedReadIsReported)
                                  summary(0, 0));
 }
 
-// Pipes deliver bytes in pieces that split values; none may be lost.
+// Pipes deliver bytes in pieces that split values; none may be lost, and no byte
+// of one may be left over from another: random bit patterns of both kinds, in
+// pieces of uneven sizes, through blocks that also split values.
 TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
 {
-    ScratchDir dir;
-    std::vector<double> values = {1.5, -2.25, 3e10, 4e-10, 5, 6, 7};
-    const std::string bytes = zeb_doubles(values);
-    ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
-    std::thread writer([&] {
-        int fd = open(dir.path("pipe").c_str(), O_WRONLY);
-        for (std::size_t at = 0; at < bytes.size(); at += 3) {
-            ssize_t ignored = write(fd, bytes.data() + at, std::min<std::size_t>(3, bytes.size() - at));
-            (void)ignored;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::mt19937_64 random(77);
+    std::vector<double> doubles(60);
+    for (double& d : doubles)
+        d = std::bit_cast<double>(random());
+    std::vector<int> longs(120);
+    for (int& l : longs)
+        l = static_cast<int>(random());
+    struct Case {
+        DataType typl;
+        std::string bytes;
+        std::string table;
+    };
+    const Case cases[] = {
+        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
+        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
+    };
+    for (const Case& c : cases) {
+        for (const Blocks& blocks : {production_blocks(), Blocks{20, 3}}) {
+            ScratchDir dir;
+            ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+            std::thread writer([&] {
+                int fd = open(dir.path("pipe").c_str(), O_WRONLY);
+                std::size_t piece = 0;
+                for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                    piece = std::min<std::size_t>(1 + random() % 13, c.bytes.size() - at);
+                    ssize_t ignored = write(fd, c.bytes.data() + at, piece);
+                    (void)ignored;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                close(fd);
+            });
+            start_capture();
+            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
+            std::string console = end_capture();
+            writer.join();
+            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
+            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
+            EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
         }
-        close(fd);
-    });
-    start_capture();
-    convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 2, Double);
-    std::string console = end_capture();
-    writer.join();
-    EXPECT_EQ(read_file(dir.path("out.txt")), expected_table(values, 2, write_double_item));
-    EXPECT_TRUE(console.ends_with(summary(7, 3))) << console;
+    }
 }
 
 }  // namespace

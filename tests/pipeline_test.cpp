@@ -1,0 +1,121 @@
+// The pipeline writes the table of the one-thread path whatever the block size,
+// the number of workers and where blocks and rows begin. In-process and portable:
+// the faults of a run in blocks are tested in faults_test.cpp.
+
+#include "conversion/convert_file.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/long_item.h"
+#include "conversion/pipeline.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    std::string console;
+    std::string table;
+};
+
+Outcome convert(const ScratchDir& dir, std::int32_t sl, DataType typl, const Blocks& blocks)
+{
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, blocks);
+    std::string console = end_capture();
+    return {console, read_file(dir.path("out.txt"))};
+}
+
+// Any bytes are values: random ones are every kind of double (NaN and Inf, zeros,
+// subnormals) and long.
+std::string random_bytes(std::size_t size, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
+}
+
+template <typename T>
+T load(const std::string& bytes, std::size_t at)
+{
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        value |= static_cast<T>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// The table of the whole values in bytes, item by item.
+std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32_t sl)
+{
+    const std::size_t size = typl == Double ? 8 : 4;
+    std::string table;
+    char item[64];
+    for (std::size_t i = 0; (i + 1) * size <= bytes.size(); ++i) {
+        char* end = typl == Double
+                        ? write_double_item(item, std::bit_cast<double>(load<std::uint64_t>(bytes, i * size)))
+                        : write_long_item(item, static_cast<std::int32_t>(load<std::uint32_t>(bytes, i * size)));
+        table.append(item, end);
+        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
+    }
+    return table;
+}
+
+// Empty when the texts are equal; else where they part.
+std::string difference(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return "";
+    auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at);
+}
+
+TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
+{
+    struct Case {
+        const char* what;
+        DataType typl;
+        std::size_t bytes;
+        std::int32_t sl;
+        std::size_t block;
+    };
+    const Case cases[] = {
+        {"empty input", Double, 0, 2, 8},
+        {"a value split between every two blocks", Double, 8 * 1000, 2, 12},
+        {"blocks of two and a half values", Double, 8 * 999, 3, 20},
+        {"blocks of one value", Double, 8 * 300, 2, 8},
+        {"exactly one block", Long, 4096, 3, 4096},
+        {"one block and one value", Double, 4096 + 8, 2, 4096},
+        {"one block and a fragment", Long, 4096 + 3, 3, 4096},
+        {"two blocks and one value", Long, 2 * 4096 + 4, 3, 4096},
+        {"a trailing fragment", Double, 8 * 777 + 5, 4, 64},
+        {"columns that do not divide a block", Long, 4 * 5000, 7, 64},
+        {"a last partial row", Long, 4 * 5001, 5, 48},
+        {"one column", Double, 8 * 500, 1, 24},
+        {"rows longer than a block", Double, 8 * 3000, 1000, 64},
+        {"more columns than values", Long, 4 * 3000, 2147483647, 100},
+        {"many blocks", Long, 4 * 200000 + 2, 3, 4096},
+    };
+    std::uint64_t seed = 1;
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string bytes = random_bytes(c.bytes, seed++);
+        write_file(dir.path("in.zeb"), bytes);
+        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 0});
+        EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;
+        for (unsigned workers : {0u, 1u, 3u, 8u}) {
+            const Outcome got = convert(dir, c.sl, c.typl, {c.block, workers});
+            EXPECT_EQ(difference(got.table, one_thread.table), "") << c.what << ", " << workers << " workers";
+            EXPECT_EQ(got.console, one_thread.console) << c.what << ", " << workers << " workers";
+        }
+    }
+}
+
+}  // namespace
