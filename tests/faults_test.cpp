@@ -1,11 +1,17 @@
-// Faults met in the middle of a run: writes that stop, inputs cut short, names
-// that cannot be created, unusual names, and pipes whose reader goes away.
+// Faults met in the middle of a run: writes that stop, inputs cut short or
+// unreadable, names that cannot be created, unusual names, pipes whose reader
+// goes away, and no threads to be had. Runs in small blocks have many blocks in
+// flight when the fault comes.
 
 #include "conversion/convert_file.h"
+#include "conversion/pipeline.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +19,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -75,6 +84,113 @@ std::vector<int> random_longs(std::size_t count)
     return values;
 }
 
+// Limits on a child process of the tests, which it alone is then under.
+struct Limits {
+    long file_size = -1;       // bytes a file it writes may hold (ulimit -f)
+    bool one_process = false;  // as the user nobody, no process or thread more
+    long address_space = -1;   // bytes it may map (ulimit -v)
+};
+
+// Sets the limits on this process; false where they cannot be had.
+bool put_under(const Limits& limits)
+{
+    if (limits.file_size >= 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG
+        const rlimit size = {static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return false;
+    }
+    // RLIMIT_NPROC does not hold for root: as nobody, one process is all.
+    const rlimit one = {1, 1};
+    if (limits.one_process && (setrlimit(RLIMIT_NPROC, &one) != 0 || setgroups(0, nullptr) != 0 ||
+                               setgid(65534) != 0 || setuid(65534) != 0))
+        return false;
+    const rlimit space = {static_cast<rlim_t>(limits.address_space), static_cast<rlim_t>(limits.address_space)};
+    return limits.address_space < 0 || setrlimit(RLIMIT_AS, &space) == 0;
+}
+
+// Exit status of a child that could not be put under its limits.
+constexpr int NO_LIMITS = 77;
+
+struct ChildRun {
+    std::string out;  // standard output and error
+    int status;
+};
+
+// Runs body in a child process of this one, in the folder dir and under limits.
+ChildRun in_child(const std::string& dir, const Limits& limits, const std::function<void()>& body)
+{
+    int console[2];
+    if (pipe2(console, O_CLOEXEC) != 0)
+        std::abort();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(console[1], 1);
+        dup2(console[1], 2);
+        std::signal(SIGPIPE, SIG_IGN);  // as the program has it
+        if (chdir(dir.c_str()) != 0 || !put_under(limits))
+            _exit(NO_LIMITS);
+        body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(console[1]);
+    ChildRun run;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(console[0], chunk, sizeof chunk)) > 0)
+        run.out.append(chunk, static_cast<std::size_t>(n));
+    close(console[0]);
+    run.status = wait_for_exit(pid);
+    return run;
+}
+
+// Converts in.zeb of dir into foc by convert_file in a child of this process.
+ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::int32_t sl, DataType typl,
+                          const Blocks& blocks, const Limits& limits)
+{
+    return in_child(dir, limits, [&] { convert_file("in.zeb", foc.c_str(), sl, typl, blocks); });
+}
+
+// Ways to convert in a folder with a limit on file sizes: the program itself, in
+// its own shape, and convert_file in blocks of 4 KiB with 8 workers, which has
+// many blocks in flight when a fault comes. Both print the conversion's messages
+// last.
+using Conversion = std::function<ChildRun(const std::vector<std::string>& args, const std::string& dir,
+                                          long file_size_limit)>;
+
+ChildRun run_the_program(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
+{
+    RunResult run = run_quirven(args, dir, file_size_limit);
+    EXPECT_EQ(run.err, "");
+    return {run.out, run.status};
+}
+
+// Takes -foc, -sl and -typl from args, as the program would.
+ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
+{
+    std::string foc = "out.txt";
+    std::int32_t sl = 2;
+    DataType typl = Double;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "-foc")
+            foc = args[i + 1];
+        else if (args[i] == "-sl")
+            sl = std::stoi(args[i + 1]);
+        else if (args[i] == "-typl")
+            typl = static_cast<DataType>(std::stoi(args[i + 1]));
+    }
+    Limits limits;
+    limits.file_size = file_size_limit;
+    return convert_in_child(dir, foc, sl, typl, {4096, 8}, limits);
+}
+
+const std::pair<const char*, Conversion> conversions[] = {
+    {"the program", run_the_program},
+    {"small blocks", run_in_small_blocks},
+};
+
 // The table stops growing at a file-size limit: the file keeps a prefix of the
 // table, and the summary counts exactly the items in it that are whole.
 TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
@@ -84,30 +200,32 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     const int sl = 3;
     write_file(dir.path("in.zeb"), zeb_longs(values));
     const std::string full = table_of(values, sl, "%d");
-    const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
-    const long limits[] = {
-        0,                                   // not one byte
-        1000,                                // inside the first item written
-        1536 * 1024 + 7,                     // after much of the table was stored
-        item_end,                            // right after an item's TAB
-        static_cast<long>(full.size()) - 1,  // all but the last LF: that item is not whole
-        static_cast<long>(full.size()),      // room for exactly the whole table
-    };
-    for (long limit : limits) {
-        RunResult run = run_quirven({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
-        const std::string table = read_file(dir.path("out.txt"));
-        EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "")
-            << "limit " << limit;
-        const bool cut = limit < static_cast<long>(full.size());
-        EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru out.txt\n"), cut ? 1 : 0)
-            << "limit " << limit;
-        const long long n = whole_items(table);
-        const std::string end = "Vytvoren soubor out.txt\n" +
-                                std::string(cut ? "Chyba: nelze zapsat do souboru out.txt\n" : "") +
-                                summary(n, n / sl);
-        EXPECT_TRUE(run.out.ends_with(end)) << "limit " << limit << "\n" << run.out;
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+    for (const auto& [how, convert] : conversions) {
+        SCOPED_TRACE(how);
+        const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
+        const long limits[] = {
+            0,                                   // not one byte
+            1000,                                // inside the first item written
+            1536 * 1024 + 7,                     // after much of the table was stored
+            item_end,                            // right after an item's TAB
+            static_cast<long>(full.size()) - 1,  // all but the last LF: that item is not whole
+            static_cast<long>(full.size()),      // room for exactly the whole table
+        };
+        for (long limit : limits) {
+            ChildRun run = convert({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
+            const std::string table = read_file(dir.path("out.txt"));
+            EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "")
+                << "limit " << limit;
+            const bool cut = limit < static_cast<long>(full.size());
+            EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru out.txt\n"), cut ? 1 : 0)
+                << "limit " << limit;
+            const long long n = whole_items(table);
+            const std::string end = "Vytvoren soubor out.txt\n" +
+                                    std::string(cut ? "Chyba: nelze zapsat do souboru out.txt\n" : "") +
+                                    summary(n, n / sl);
+            EXPECT_TRUE(run.out.ends_with(end)) << "limit " << limit << "\n" << run.out;
+            EXPECT_EQ(run.status, 0);
+        }
     }
 }
 
@@ -148,9 +266,10 @@ TEST(Faults, PipeWhoseWriterStopsInsideAValue)
     }
 }
 
-// The input shrinks while it is read. A pipe as the table holds the converter
-// still at its first write, long before it can have read to the cut; the values
-// before the cut are converted, the fragment at the cut is dropped.
+// The input shrinks while it is read. A pipe as the table holds the converter's
+// writer at its first write, and its reader gets only as far ahead as the blocks
+// of its pool hold (a few MiB), long before the cut; the values before the cut
+// are converted, the fragment at the cut is dropped.
 TEST(Faults, InputTruncatedDuringTheRun)
 {
     ScratchDir dir;
@@ -158,7 +277,7 @@ TEST(Faults, InputTruncatedDuringTheRun)
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i) * 3 - 1e6;
     write_file(dir.path("in.zeb"), zeb_doubles(values));
-    const off_t cut = (2 << 20) + 3;
+    const off_t cut = (6 << 20) + 3;
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
 
     std::string table;
@@ -259,23 +378,26 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     const std::vector<int> values = random_longs(400000);
     write_file(dir.path("in.zeb"), zeb_longs(values));
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
-    std::thread reader([&] {
-        int fd = open(dir.path("table").c_str(), O_RDONLY);
-        char chunk[100];
-        ssize_t ignored = read(fd, chunk, sizeof chunk);
-        (void)ignored;
-        close(fd);
-    });
-    RunResult run = run_quirven({"-foc", "table", "-typl", "1"}, dir.root);
-    reader.join();
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
-    // What the pipe took before its reader left is counted, and no more.
-    const std::size_t last = run.out.rfind("\nZapsano ");
-    ASSERT_NE(last, std::string::npos) << run.out;
-    const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
-    EXPECT_TRUE(run.out.ends_with("\n" + summary(n, n / 2))) << run.out;
-    EXPECT_LT(n, static_cast<long long>(values.size()));
+    for (const auto& [how, convert] : conversions) {
+        SCOPED_TRACE(how);
+        std::thread reader([&] {
+            int fd = open(dir.path("table").c_str(), O_RDONLY);
+            char chunk[100];
+            ssize_t ignored = read(fd, chunk, sizeof chunk);
+            (void)ignored;
+            close(fd);
+        });
+        ChildRun run = convert({"-foc", "table", "-typl", "1"}, dir.root, -1);
+        reader.join();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
+        // What the pipe took before its reader left is counted, and no more.
+        const std::size_t last = run.out.rfind("\nZapsano ");
+        ASSERT_NE(last, std::string::npos) << run.out;
+        const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
+        EXPECT_EQ(run.out.substr(last + 1), summary(n, n / 2));
+        EXPECT_LT(n, static_cast<long long>(values.size()));
+    }
 }
 
 TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
@@ -292,4 +414,114 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%d")), "");
 }
 
+// A read that fails after many blocks: every value read before it is written,
+// and the failure is told. /proc/self/mem reads a file mapped past its end as far
+// as the end, and then fails.
+TEST(Faults, ReadThatFailsAfterManyBlocks)
+{
+    ScratchDir dir;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::vector<int> values = random_longs(64 * page / 4);
+    write_file(dir.path("mapped"), zeb_longs(values));
+    const int file = open(dir.path("mapped").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    void* mapped = mmap(nullptr, 65 * page, PROT_READ, MAP_SHARED, file, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const int memory = open("/proc/self/mem", O_RDONLY);
+    ASSERT_GE(memory, 0);
+    const auto at = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(mapped));
+    for (unsigned workers : {0u, 4u}) {
+        if (lseek(memory, at, SEEK_SET) != at)
+            GTEST_SKIP() << "the mapping lies beyond the offsets of a file";
+        const FileHandle out = open_table(dir.path("out.txt").c_str());
+        ASSERT_NE(out, NO_FILE);
+        Table table = {out, true, 0, 0, 0, false};
+        EXPECT_EQ(convert_blocks(memory, table, 3, Long, {1000, workers}), -1) << workers;
+        give_back_reserve(table);
+        close_file(out);
+        EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "") << workers;
+        EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size())) << workers;
+        EXPECT_FALSE(table.failed) << workers;
+        std::remove(dir.path("out.txt").c_str());
+    }
+    close(memory);
+    munmap(mapped, 65 * page);
+    close(file);
+}
+
+// Where no thread can be had, or not all that are asked for, the run goes on
+// with those it has, or on the calling thread: the same table, the same messages.
+struct Reference {
+    ScratchDir dir;
+    std::string table;
+    std::string summary;  // its last line
+};
+
+void make_reference(Reference& reference)
+{
+    write_file(reference.dir.path("in.zeb"), zeb_longs(random_longs(500000)));  // 16 blocks
+    start_capture();
+    convert_file(reference.dir.path("in.zeb").c_str(), reference.dir.path("threads.txt").c_str(), 3, Long);
+    const std::string console = end_capture();
+    reference.table = read_file(reference.dir.path("threads.txt"));
+    reference.summary = console.substr(console.rfind("Zapsano "));
+}
+
+TEST(Faults, NoThreadForAUserWithOneProcess)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can become nobody";
+    Reference reference;
+    make_reference(reference);
+    ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody to write in
+    Limits limits;
+    limits.one_process = true;
+    ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_blocks(), limits);
+    if (run.status == NO_LIMITS)
+        GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(difference(read_file(reference.dir.path("out.txt")), reference.table), "");
+    EXPECT_EQ(run.out, "Otevren soubor in.zeb\nVytvoren soubor out.txt\n" + reference.summary);
+}
+
+// Sanitizers reserve terabytes of address space up front.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// The program under limits on its address space, as with prlimit --as, from
+// too little room to start it to room for all its threads' stacks (8 MiB each
+// on Linux): once it runs, each run writes the same table and messages, with no
+// thread, the writer alone, or the writer and some workers.
+TEST(Faults, NoRoomForTheStacksOfThreads)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "a sanitized build cannot run under a limit on its address space";
+    Reference reference;
+    make_reference(reference);
+    long least = 0;  // MiB the program first ran in
+    for (long megabytes = 8; megabytes <= (least == 0 ? 256 : least + 80); megabytes += 4) {
+        Limits limits;
+        limits.address_space = megabytes << 20;
+        ChildRun run = in_child(reference.dir.root, limits, [] {
+            char* argv[] = {const_cast<char*>(QUIRVEN_BINARY), const_cast<char*>("-typl"), const_cast<char*>("1"),
+                            const_cast<char*>("-sl"), const_cast<char*>("3"), nullptr};
+            execv(argv[0], argv);
+            _exit(127);
+        });
+        const bool ran = run.status == 0 && run.out.ends_with("\n" + reference.summary);
+        if (least == 0 && !ran)
+            continue;  // too little room to start the program
+        least = least == 0 ? megabytes : least;
+        EXPECT_TRUE(run.out.ends_with("Otevren soubor in.zeb\nVytvoren soubor out.txt\n" + reference.summary))
+            << megabytes << " MiB\n" << run.out;
+        EXPECT_EQ(difference(read_file(reference.dir.path("out.txt")), reference.table), "") << megabytes << " MiB";
+    }
+    if (least == 0)
+        GTEST_SKIP() << "the program does not start under a limit on its address space here";
+}
 }  // namespace
