@@ -167,9 +167,13 @@ ChildRun run_the_program(const std::vector<std::string>& args, const std::string
     return {run.out, run.status};
 }
 
-// Takes -foc, -sl and -typl from args, as the program would.
+// Takes -foc, -sl and -typl from args, as the program would. A limit on file
+// sizes is put on a child process, as it would hold for the tests' own files
+// too; without one the run stays in this process, which may have threads of its
+// own then (under ThreadSanitizer the child of such a process may start none).
 ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
+    const Blocks small = {4096, 8};
     std::string foc = "out.txt";
     std::int32_t sl = 2;
     DataType typl = Double;
@@ -181,9 +185,20 @@ ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::st
         else if (args[i] == "-typl")
             typl = static_cast<DataType>(std::stoi(args[i + 1]));
     }
-    Limits limits;
-    limits.file_size = file_size_limit;
-    return convert_in_child(dir, foc, sl, typl, {4096, 8}, limits);
+    if (file_size_limit >= 0) {
+        Limits limits;
+        limits.file_size = file_size_limit;
+        return convert_in_child(dir, foc, sl, typl, small, limits);
+    }
+    const auto earlier = std::signal(SIGPIPE, SIG_IGN);  // as the program has it
+    start_capture();
+    convert_file((dir + "/in.zeb").c_str(), (dir + "/" + foc).c_str(), sl, typl, small);
+    std::string console = end_capture();
+    std::signal(SIGPIPE, earlier);
+    // The names as the program, in dir, prints them.
+    for (std::size_t at; (at = console.find(dir + "/")) != std::string::npos;)
+        console.erase(at, dir.size() + 1);
+    return {console, 0};
 }
 
 const std::pair<const char*, Conversion> conversions[] = {
