@@ -56,8 +56,10 @@ constexpr std::size_t cache_lines(std::size_t bytes)
 // One fixed pool for every run, of the production's blocks: nothing to allocate,
 // so nothing that can fail, and untouched pages cost no memory.
 constexpr std::size_t POOL_SLOTS = slots_for(PRODUCTION_WORKERS);
-alignas(64) unsigned char input_pool[POOL_SLOTS * cache_lines(BLOCK_BYTES)];
-alignas(64) char output_pool[POOL_SLOTS * cache_lines(output_bytes(BLOCK_BYTES))];
+constexpr std::size_t INPUT_POOL_BYTES = POOL_SLOTS * cache_lines(BLOCK_BYTES);
+constexpr std::size_t OUTPUT_POOL_BYTES = POOL_SLOTS * cache_lines(output_bytes(BLOCK_BYTES));
+alignas(64) unsigned char input_pool[INPUT_POOL_BYTES];
+alignas(64) char output_pool[OUTPUT_POOL_BYTES];
 
 // The reserve runs one step ahead of the writes; what is left past the end of
 // the table is given back when it is closed.

@@ -429,9 +429,26 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%d")), "");
 }
 
-// A read that fails after many blocks: every value read before it is written,
-// and the failure is told. /proc/self/mem reads a file mapped past its end as far
-// as the end, and then fails.
+// Converts from input, where a read fails after the bytes of values, into the
+// table out.txt of dir in blocks of 1000 bytes: every value read before the
+// failure is written, and the failure is told.
+void expect_the_values_before_a_read_failure(FileHandle input, const std::vector<int>& values,
+                                             const ScratchDir& dir, unsigned workers)
+{
+    const FileHandle out = open_table(dir.path("out.txt").c_str());
+    ASSERT_NE(out, NO_FILE);
+    Table table = {out, true, 0, 0, 0, false};
+    EXPECT_EQ(convert_blocks(input, table, 3, Long, {1000, workers}), -1);
+    give_back_reserve(table);
+    close_file(out);
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "");
+    EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size()));
+    EXPECT_FALSE(table.failed);
+    std::remove(dir.path("out.txt").c_str());
+}
+
+// A read that fails after many blocks. /proc/self/mem reads a file mapped past
+// its end as far as the end, and then fails.
 TEST(Faults, ReadThatFailsAfterManyBlocks)
 {
     ScratchDir dir;
@@ -439,29 +456,29 @@ TEST(Faults, ReadThatFailsAfterManyBlocks)
     const std::vector<int> values = random_longs(64 * page / 4);
     write_file(dir.path("mapped"), zeb_longs(values));
     const int file = open(dir.path("mapped").c_str(), O_RDONLY);
-    ASSERT_GE(file, 0);
-    void* mapped = mmap(nullptr, 65 * page, PROT_READ, MAP_SHARED, file, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
+    void* mapped = file < 0 ? MAP_FAILED : mmap(nullptr, 65 * page, PROT_READ, MAP_SHARED, file, 0);
     const int memory = open("/proc/self/mem", O_RDONLY);
-    ASSERT_GE(memory, 0);
     const auto at = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(mapped));
-    for (unsigned workers : {0u, 4u}) {
-        if (lseek(memory, at, SEEK_SET) != at)
-            GTEST_SKIP() << "the mapping lies beyond the offsets of a file";
-        const FileHandle out = open_table(dir.path("out.txt").c_str());
-        ASSERT_NE(out, NO_FILE);
-        Table table = {out, true, 0, 0, 0, false};
-        EXPECT_EQ(convert_blocks(memory, table, 3, Long, {1000, workers}), -1) << workers;
-        give_back_reserve(table);
-        close_file(out);
-        EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "") << workers;
-        EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size())) << workers;
-        EXPECT_FALSE(table.failed) << workers;
-        std::remove(dir.path("out.txt").c_str());
+    bool skipped = false;
+    if (mapped == MAP_FAILED || memory < 0) {
+        ADD_FAILURE() << "cannot map a file or open /proc/self/mem";
+    } else {
+        for (unsigned workers : {0u, 4u}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers");
+            skipped = lseek(memory, at, SEEK_SET) != at;
+            if (skipped)
+                break;
+            expect_the_values_before_a_read_failure(memory, values, dir, workers);
+        }
     }
-    close(memory);
-    munmap(mapped, 65 * page);
-    close(file);
+    if (memory >= 0)
+        close(memory);
+    if (mapped != MAP_FAILED)
+        munmap(mapped, 65 * page);
+    if (file >= 0)
+        close(file);
+    if (skipped)
+        GTEST_SKIP() << "the mapping lies beyond the offsets of a file";
 }
 
 // Where no thread can be had, or not all that are asked for, the run goes on

@@ -81,32 +81,33 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
 {
     struct Case {
         const char* what;
-        DataType typl;
-        std::size_t bytes;
-        std::int32_t sl;
+        std::size_t values;
+        std::size_t fragment;  // bytes after the last whole value
         std::size_t block;
+        DataType typl;
+        std::int32_t sl;
     };
     const Case cases[] = {
-        {"empty input", Double, 0, 2, 8},
-        {"a value split between every two blocks", Double, 8 * 1000, 2, 12},
-        {"blocks of two and a half values", Double, 8 * 999, 3, 20},
-        {"blocks of one value", Double, 8 * 300, 2, 8},
-        {"exactly one block", Long, 4096, 3, 4096},
-        {"one block and one value", Double, 4096 + 8, 2, 4096},
-        {"one block and a fragment", Long, 4096 + 3, 3, 4096},
-        {"two blocks and one value", Long, 2 * 4096 + 4, 3, 4096},
-        {"a trailing fragment", Double, 8 * 777 + 5, 4, 64},
-        {"columns that do not divide a block", Long, 4 * 5000, 7, 64},
-        {"a last partial row", Long, 4 * 5001, 5, 48},
-        {"one column", Double, 8 * 500, 1, 24},
-        {"rows longer than a block", Double, 8 * 3000, 1000, 64},
-        {"more columns than values", Long, 4 * 3000, 2147483647, 100},
-        {"many blocks", Long, 4 * 200000 + 2, 3, 4096},
+        {"empty input", 0, 0, 8, Double, 2},
+        {"a value split between every two blocks", 1000, 0, 12, Double, 2},
+        {"blocks of two and a half values", 999, 0, 20, Double, 3},
+        {"blocks of one value", 300, 0, 8, Double, 2},
+        {"exactly one block", 1024, 0, 4096, Long, 3},
+        {"one block and one value", 513, 0, 4096, Double, 2},
+        {"one block and a fragment", 1024, 3, 4096, Long, 3},
+        {"two blocks and one value", 2049, 0, 4096, Long, 3},
+        {"a trailing fragment", 777, 5, 64, Double, 4},
+        {"columns that do not divide a block", 5000, 0, 64, Long, 7},
+        {"a last partial row", 5001, 0, 48, Long, 5},
+        {"one column", 500, 0, 24, Double, 1},
+        {"rows longer than a block", 3000, 0, 64, Double, 1000},
+        {"more columns than values", 3000, 0, 100, Long, 2147483647},
+        {"many blocks", 200000, 2, 4096, Long, 3},
     };
     std::uint64_t seed = 1;
     for (const Case& c : cases) {
         ScratchDir dir;
-        const std::string bytes = random_bytes(c.bytes, seed++);
+        const std::string bytes = random_bytes(c.values * (c.typl == Double ? 8 : 4) + c.fragment, seed++);
         write_file(dir.path("in.zeb"), bytes);
         const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 0});
         EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;
