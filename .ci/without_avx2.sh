@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI: the converter on a processor without AVX2, emulated by qemu-user as a
 # Nehalem. The tests that convert in-process then take the one-at-a-time and
-# SSE2 paths for every value, and the samples must convert to their tables.
+# SSE2 paths for every value, in blocks of every shape, and the samples must
+# convert to their tables.
 # Uses the build of the README's test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ install_packages qemu-user
 
 without_avx2=(qemu-x86_64 -cpu Nehalem)
 report=$("${without_avx2[@]}" build/tests/quirven_tests \
-    --gtest_filter='ConvertFile.*:DoubleItem*:LongItem*' 2>&1) || {
+    --gtest_filter='ConvertFile.*:Pipeline.*:DoubleItem*:LongItem*' 2>&1) || {
     echo "$report"
     exit 1
 }
