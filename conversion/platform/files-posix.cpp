@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <thread>
@@ -90,6 +92,37 @@ std::size_t write_all(FileHandle file, const void* data, std::size_t size)
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
+{
+    constexpr std::size_t MOST = 16;  // spans a call: POSIX lets IOV_MAX be that few
+    std::size_t done = 0;
+    std::size_t offset = 0;  // into spans[0], written already
+    while (count > 0) {
+        iovec parts[MOST];
+        const std::size_t n = std::min(count, MOST);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t skip = i == 0 ? offset : 0;
+            parts[i].iov_base = const_cast<char*>(static_cast<const char*>(spans[i].data)) + skip;
+            parts[i].iov_len = spans[i].size - skip;
+        }
+        const ssize_t written = writev(descriptor(file), parts, static_cast<int>(n));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= spans[0].size - offset) {
+            left -= spans[0].size - offset;
+            offset = 0;
+            ++spans;
+            --count;
+        }
+        offset += left;
     }
     return done;
 }

@@ -102,6 +102,19 @@ std::size_t write_all(FileHandle file, const void* data, std::size_t size)
     return done;
 }
 
+// WriteFileGather takes only whole pages of unbuffered files: one call a span.
+std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
+{
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t n = write_all(file, spans[i].data, spans[i].size);
+        done += n;
+        if (n < spans[i].size)
+            break;
+    }
+    return done;
+}
+
 // Reserving ahead has not been measured to help here (only Wine was at hand to
 // measure on), so tables are written with plain writes alone.
 int reserve_blocks(FileHandle, std::int64_t, std::int64_t)
