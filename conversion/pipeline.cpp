@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -18,12 +19,18 @@
 
 namespace {
 
-// Large enough that handing a block on costs next to nothing beside formatting
-// it; small enough that the pool stays small.
+// With workers: blocks small enough that the first is soon formatted and the
+// pool stays small, large enough that handing one on costs next to nothing
+// beside formatting it. The writer writes consecutive blocks in one call.
 constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
-
 // Beyond this many workers the writer cannot keep up with them anyway.
 constexpr unsigned PRODUCTION_WORKERS = 8;
+// Each call of a write costs a file system about as much as a hundred KiB more
+// to write: a call takes as many formatted blocks as make this much.
+constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
+constexpr std::size_t MAX_GATHERED = 16;  // blocks
+// On one processor, blocks large enough that one makes such a write.
+constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
 // Two slots a worker: one it formats, one formatted and waiting to be written,
 // and two more: the one being read and the one being written.
@@ -53,18 +60,22 @@ constexpr std::size_t cache_lines(std::size_t bytes)
     return (bytes + 63) / 64 * 64;
 }
 
-// One fixed pool for every run, of the production's blocks: nothing to allocate,
-// so nothing that can fail, and untouched pages cost no memory.
-constexpr std::size_t POOL_SLOTS = slots_for(PRODUCTION_WORKERS);
-constexpr std::size_t INPUT_POOL_BYTES = POOL_SLOTS * cache_lines(BLOCK_BYTES);
-constexpr std::size_t OUTPUT_POOL_BYTES = POOL_SLOTS * cache_lines(output_bytes(BLOCK_BYTES));
+// One fixed pool for every run, for the slots of either production shape:
+// nothing to allocate, so nothing that can fail, and untouched pages cost no
+// memory.
+constexpr std::size_t INPUT_POOL_BYTES =
+    std::max(slots_for(PRODUCTION_WORKERS) * cache_lines(BLOCK_BYTES),
+             slots_for(0) * cache_lines(SERIAL_BLOCK_BYTES));
+constexpr std::size_t OUTPUT_POOL_BYTES =
+    std::max(slots_for(PRODUCTION_WORKERS) * cache_lines(output_bytes(BLOCK_BYTES)),
+             slots_for(0) * cache_lines(output_bytes(SERIAL_BLOCK_BYTES)));
 alignas(64) unsigned char input_pool[INPUT_POOL_BYTES];
 alignas(64) char output_pool[OUTPUT_POOL_BYTES];
 
 // The reserve runs one step ahead of the writes; what is left past the end of
 // the table is given back when it is closed.
 constexpr std::int64_t RESERVE_STEP = std::int64_t{8} << 20;
-static_assert(RESERVE_STEP >= static_cast<std::int64_t>(output_bytes(BLOCK_BYTES)));
+static_assert(RESERVE_STEP >= static_cast<std::int64_t>(GATHERED_BYTES + output_bytes(SERIAL_BLOCK_BYTES)));
 
 struct Slot {
     unsigned char* input;
@@ -76,6 +87,11 @@ struct Slot {
 };
 
 enum class InputEnd { NOT_YET, END, FAILED };
+
+// How long a reader that found no free slot waits before it looks again: the
+// writer, at its fastest, writes a block in about 80 microseconds.
+constexpr std::chrono::microseconds FIRST_PAUSE{50};
+constexpr std::chrono::microseconds LONGEST_PAUSE{400};
 
 struct Run {
     FileHandle in;
@@ -105,8 +121,9 @@ struct Run {
     std::array<std::size_t, MAX_SLOTS> slot_of_block{};
     std::array<std::size_t, MAX_SLOTS> free_slots{};
     std::size_t free_count = 0;
-    std::size_t refill = 1;  // free slots that wake a reader that found none
-    unsigned busy = 0;       // workers formatting
+    bool reader_waiting = false;  // for a free slot
+    std::int64_t low_water = 1;   // blocks in flight that leave the writer little to do
+    unsigned busy = 0;            // workers formatting
     bool input_done = false;
     bool read_failed = false;
     bool stopped = false;  // by a failed write: no thread is to go on
@@ -169,8 +186,18 @@ bool read_block(Run& run)
     std::size_t index = 0;
     {
         std::unique_lock hold(run.lock);
-        if (run.free_count == 0)
-            run.slot_free.wait(hold, [&] { return run.stopped || run.free_count >= run.refill; });
+        // The writer does not wake the reader as it frees slots: the reader, woken,
+        // is often put on the writer's processor, which then waits for it. A
+        // worker that runs dry wakes it, and it looks again after a short while
+        // anyway; only when little is left to write (or where timed waits are
+        // coarse) does the writer wake it.
+        if (run.free_count == 0) {
+            run.reader_waiting = true;
+            for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;
+                 pause = std::min(2 * pause, LONGEST_PAUSE))
+                run.slot_free.wait_for(hold, pause);
+            run.reader_waiting = false;
+        }
         if (run.stopped)
             return false;
         index = run.free_slots[--run.free_count];
@@ -291,20 +318,29 @@ std::int64_t count_whole_items(const char* text, std::size_t size)
     return items;
 }
 
-// Writes a formatted block; 0, or -1 when not all of it reached the file.
-int write_block(Table& table, const Slot& slot)
+// Writes formatted blocks, in one call where the system allows; 0, or -1 when
+// not all of them reached the file.
+int write_out(Table& table, Slot* const* blocks, std::size_t count)
 {
-    const auto size = static_cast<std::size_t>(slot.end - slot.output);
-    reserve_ahead(table, size);
-    const std::size_t done = write_all(table.file, slot.output, size);
-    table.size += static_cast<std::int64_t>(done);
-    if (done == size) {
-        table.items += static_cast<std::int64_t>(slot.values);
-        return 0;
+    std::array<Span, MAX_GATHERED> spans{};
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        spans[i] = {blocks[i]->output, static_cast<std::size_t>(blocks[i]->end - blocks[i]->output)};
+        size += spans[i].size;
     }
-    table.items += count_whole_items(slot.output, done);
-    table.failed = true;
-    return -1;
+    reserve_ahead(table, size);
+    std::size_t done = write_spans(table.file, spans.data(), count);
+    table.size += static_cast<std::int64_t>(done);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (done < spans[i].size) {
+            table.items += count_whole_items(blocks[i]->output, done);
+            table.failed = true;
+            return -1;
+        }
+        done -= spans[i].size;
+        table.items += static_cast<std::int64_t>(blocks[i]->values);
+    }
+    return 0;
 }
 
 // A worker: formats blocks in the order they were read, each into its own slot.
@@ -325,14 +361,20 @@ void format_blocks(Run& run)
         }
         format(run, *slot);
         bool next_to_write = false;
+        bool wake_reader = false;
         {
             const std::lock_guard hold(run.lock);
             --run.busy;
             slot->formatted = true;
             next_to_write = block == run.written;
+            // A worker about to run dry wakes a reader that waits for slots the
+            // writer has freed: the wake-up costs the idle, not the writer.
+            wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
         }
         if (next_to_write)
             run.block_formatted.notify_one();
+        if (wake_reader)
+            run.slot_free.notify_one();
     }
 }
 
@@ -341,7 +383,8 @@ void format_blocks(Run& run)
 void write_blocks(Run& run)
 {
     for (;;) {
-        Slot* slot = nullptr;
+        std::array<Slot*, MAX_GATHERED> blocks{};
+        std::size_t count = 0;
         {
             std::unique_lock hold(run.lock);
             run.block_formatted.wait(hold, [&] {
@@ -350,16 +393,26 @@ void write_blocks(Run& run)
             });
             if (run.stopped || run.written == run.read)
                 return;
-            slot = &slot_of(run, run.written);
+            // The formatted blocks that follow in order, as many as make a large write.
+            std::size_t bytes = 0;
+            for (std::int64_t block = run.written; count < MAX_GATHERED && bytes < GATHERED_BYTES &&
+                                                   block < run.read && slot_of(run, block).formatted;
+                 ++block) {
+                blocks[count] = &slot_of(run, block);
+                bytes += static_cast<std::size_t>(blocks[count]->end - blocks[count]->output);
+                ++count;
+            }
         }
-        const bool failed = write_block(*run.table, *slot) != 0;
+        const bool failed = write_out(*run.table, blocks.data(), count) != 0;
         bool wake_reader = false;
         {
             const std::lock_guard hold(run.lock);
-            slot->formatted = false;
-            release(run, run.written++);
+            for (std::size_t i = 0; i < count; ++i) {
+                blocks[i]->formatted = false;
+                release(run, run.written++);
+            }
             run.stopped = failed;
-            wake_reader = failed || run.free_count == run.refill;
+            wake_reader = failed || (run.reader_waiting && run.read - run.written <= run.low_water);
         }
         if (wake_reader)
             run.slot_free.notify_one();
@@ -429,9 +482,9 @@ void convert_on_calling_thread(Run& run)
 {
     for (;;) {
         for (; run.written < run.read; ++run.written) {
-            Slot& slot = slot_of(run, run.written);
-            format(run, slot);
-            if (write_block(*run.table, slot) != 0)
+            Slot* slot = &slot_of(run, run.written);
+            format(run, *slot);
+            if (write_out(*run.table, &slot, 1) != 0)
                 return;
             release(run, run.written);
         }
@@ -447,14 +500,16 @@ Blocks production_blocks()
 {
     // On one processor, threads could only take turns.
     const unsigned processors = usable_processors();
-    return {BLOCK_BYTES, processors > 1 ? std::min(processors, PRODUCTION_WORKERS) : 0};
+    if (processors < 2)
+        return {SERIAL_BLOCK_BYTES, 0};
+    return {BLOCK_BYTES, std::min(processors, PRODUCTION_WORKERS)};
 }
 
 int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
                    const Blocks& blocks)
 {
     // Blocks of at least one value each, in as many slots as the pool holds.
-    const std::size_t bytes = std::clamp<std::size_t>(blocks.bytes, 8, BLOCK_BYTES);
+    const std::size_t bytes = std::clamp<std::size_t>(blocks.bytes, 8, SERIAL_BLOCK_BYTES);
     const unsigned workers = std::min(blocks.workers, MAX_WORKERS);
     const std::size_t slot_count =
         std::min({slots_for(workers), sizeof input_pool / cache_lines(bytes),
@@ -465,9 +520,7 @@ int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
         run.slots[i].output = output_pool + i * cache_lines(output_bytes(bytes));
         run.free_slots[run.free_count++] = slot_count - 1 - i;
     }
-    // A reader that found no free slot reads again once there are several: the
-    // writer wakes it once for them rather than once a slot.
-    run.refill = std::max<std::size_t>(1, slot_count / 2);
+    run.low_water = static_cast<std::int64_t>(slot_count / 4);
 
     // An input that fits one block needs no thread: two are read before any starts.
     if (read_block(run))
