@@ -186,11 +186,11 @@ bool read_block(Run& run)
     std::size_t index = 0;
     {
         std::unique_lock hold(run.lock);
-        // The writer does not wake the reader as it frees slots: the reader, woken,
-        // is often put on the writer's processor, which then waits for it. A
-        // worker that runs dry wakes it, and it looks again after a short while
-        // anyway; only when little is left to write (or where timed waits are
-        // coarse) does the writer wake it.
+        // A busy writer does not wake the reader as it frees slots: the reader,
+        // woken, is often put on the writer's processor, which then waits for it.
+        // A worker or the writer about to run dry wakes it, and it looks again
+        // after a short while anyway; the writer wakes it too when little is left
+        // to write, for systems whose timed waits are coarse.
         if (run.free_count == 0) {
             run.reader_waiting = true;
             for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;
@@ -412,7 +412,11 @@ void write_blocks(Run& run)
                 release(run, run.written++);
             }
             run.stopped = failed;
-            wake_reader = failed || (run.reader_waiting && run.read - run.written <= run.low_water);
+            // A writer with nothing formatted to write next wakes the reader: the
+            // wake-up then costs it nothing. So does one with little left.
+            const bool runs_dry = run.written == run.read || !slot_of(run, run.written).formatted;
+            wake_reader = failed || (run.reader_waiting &&
+                                     (runs_dry || run.read - run.written <= run.low_water));
         }
         if (wake_reader)
             run.slot_free.notify_one();

@@ -1,9 +1,12 @@
 #pragma once
 
-// The conversion in blocks. The calling thread reads the input into blocks of a
-// fixed pool; the blocks are formatted, each into an output block of its own, and
-// written to the table strictly in input order. The first value of a block has the
-// column its index gives, so the table does not depend on where blocks begin.
+// The conversion in blocks. The calling thread reads the input into the slots of
+// a fixed pool; worker threads format each block into the slot's output block;
+// one writer thread writes the blocks to the table strictly in input order, so
+// that reading, formatting and writing overlap. The first item of a block has the
+// column its value's index gives, so the table does not depend on where blocks
+// begin or which thread formats them. A failed write stops every thread; without
+// workers (one processor, or no thread to be had) the calling thread does it all.
 
 #include "conversion/convert_file.h"
 #include "conversion/platform/files.h"
