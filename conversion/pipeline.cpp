@@ -25,8 +25,8 @@ namespace {
 constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // Beyond this many workers the writer cannot keep up with them anyway.
 constexpr unsigned PRODUCTION_WORKERS = 8;
-// Each call of a write costs a file system about as much as a hundred KiB more
-// to write: a call takes as many formatted blocks as make this much.
+// Each write call costs ext4 about as much as 50 KiB more data: a call takes
+// as many formatted blocks as make this much.
 constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
 constexpr std::size_t MAX_GATHERED = 16;  // blocks
 // On one processor, blocks large enough that one makes such a write.
