@@ -11,9 +11,9 @@ install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck l
     g++-mingw-w64-x86-64-posix
 
 # The Windows-only sources are analysed against MinGW-w64's headers, the rest
-# against Linux's.
+# against Linux's. The tests' own wait for a GoogleTest built for MinGW-w64.
 mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp')
-mapfile -t windows_sources < <(git ls-files '*-win32.cpp')
+mapfile -t windows_sources < <(git ls-files '*-win32.cpp' ':!:tests/')
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

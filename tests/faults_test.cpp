@@ -2,7 +2,8 @@
 // that cannot be created, unusual names, and pipes whose reader goes away.
 
 #include "conversion/convert_file.h"
-#include "tests/test_support.h"
+#include "tests/posix_support.h"
+#include "tests/screens.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -44,11 +45,6 @@ std::string difference(const std::string& got, const std::string& expected)
 long long whole_items(const std::string& table)
 {
     return std::count(table.begin(), table.end(), '\t') + std::count(table.begin(), table.end(), '\n');
-}
-
-std::string summary(long long values, long long rows)
-{
-    return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
 }
 
 // Items as printf makes them ("%d" of an int is "%d" of a long), separated for
@@ -185,72 +181,6 @@ TEST(Faults, InputTruncatedDuringTheRun)
                            "\n" + summary(cut / 8, cut / 16));
 }
 
-TEST(Faults, OutputThatCannotBeCreated)
-{
-    ScratchDir dir;
-    const std::string data = zeb_doubles({1, 2});
-    write_file(dir.path("in.zeb"), data);
-    mkdir(dir.path("folder").c_str(), 0700);
-    for (const char* foc : {"missing/out.txt", "in.zeb/out.txt", "folder", ""}) {
-        RunResult run = run_quirven({"-foc", foc}, dir.root);
-        EXPECT_TRUE(run.out.ends_with("Otevren soubor in.zeb\nChyba: nelze vytvorit soubor " +
-                                      std::string(foc) + "\n"))
-            << foc << "\n"
-            << run.out;
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
-    }
-    EXPECT_FALSE(file_exists(dir.path("missing")));
-    EXPECT_EQ(read_file(dir.path("in.zeb")), data);
-}
-
-// Names are passed to the system as they are: spaces, bytes above 127 (UTF-8
-// and Latin-2 alike), and up to 127 bytes.
-TEST(Faults, UnusualNamesWork)
-{
-    const std::pair<std::string, std::string> names[] = {
-        {"data with spaces.zeb", " out put .txt"},
-        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xfdstup \xb9.txt"},
-        {std::string(127, 'i'), std::string(127, 'o')},
-    };
-    for (const auto& [fic, foc] : names) {
-        ScratchDir dir;
-        write_file(dir.path(fic), zeb_longs({1, 2, 3}));
-        RunResult run = run_quirven({"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"}, dir.root);
-        EXPECT_NE(run.out.find("fic     jmeno vstupniho souboru          " + fic + "\n"), std::string::npos);
-        EXPECT_NE(run.out.find("foc     jmeno vystupniho souboru         " + foc + "\n"), std::string::npos);
-        const std::string end = std::string("Otevren soubor ")
-                                    .append(fic)
-                                    .append("\nVytvoren soubor ")
-                                    .append(foc)
-                                    .append("\n")
-                                    .append(summary(3, 1));
-        EXPECT_TRUE(run.out.ends_with(end)) << run.out;
-        EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n") << foc;
-    }
-}
-
-// A name of 128 bytes is refused whole, even when a later option is fine, and
-// nothing is converted.
-TEST(Faults, NameOf128BytesRefusesTheRun)
-{
-    const std::string name(128, 'n');
-    const std::string refused = "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
-    for (const char* option : {"-fic", "-foc"}) {
-        ScratchDir dir;
-        const std::string data = zeb_doubles({1});
-        write_file(dir.path("in.zeb"), data);
-        write_file(dir.path(name), data);
-        RunResult run = run_quirven({option, name, "-sl", "3"}, dir.root);
-        EXPECT_TRUE(run.out.starts_with(refused)) << option << "\n" << run.out;
-        EXPECT_TRUE(run.out.ends_with("Chyba: spatne argumenty\n\n")) << option;
-        EXPECT_EQ(run.out.find("Otevren soubor"), std::string::npos) << option;
-        EXPECT_FALSE(file_exists(dir.path("out.txt"))) << option;
-        EXPECT_EQ(read_file(dir.path(name)), data) << option;
-        EXPECT_EQ(run.status, 0);
-    }
-}
-
 // A pipe whose reader goes away must fail the writes, not end the program: as
 // the table, the failure is reported; as the console, the table is still whole.
 TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
@@ -274,7 +204,7 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     const std::size_t last = run.out.rfind("\nZapsano ");
     ASSERT_NE(last, std::string::npos) << run.out;
     const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
-    EXPECT_TRUE(run.out.ends_with("\n" + summary(n, n / 2))) << run.out;
+    EXPECT_EQ(run.out.substr(last + 1), summary(n, n / 2));
     EXPECT_LT(n, static_cast<long long>(values.size()));
 }
 
