@@ -11,9 +11,9 @@ install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck l
     g++-mingw-w64-x86-64-posix
 
 # The Windows-only sources are analysed against MinGW-w64's headers, the rest
-# against Linux's. The tests' own wait for a GoogleTest built for MinGW-w64.
+# against Linux's.
 mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp')
-mapfile -t windows_sources < <(git ls-files '*-win32.cpp' ':!:tests/')
+mapfile -t windows_sources < <(git ls-files '*-win32.cpp')
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
@@ -22,7 +22,7 @@ printf '%s\n' "${sources[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static --quiet 2>/dev/null
 
 cmake -S . -B build-static-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/windows-x86_64.cmake \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIRVEN_TESTS=OFF >/dev/null
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 # clang, unlike g++, needs to be told MinGW-w64's target and C++ headers.
 mingw_cxx=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
 windows_args=(--extra-arg-before=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
@@ -39,7 +39,7 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${sources[@]}"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
-    --library=windows --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
+    --library=windows,googletest --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${windows_sources[@]}"
 echo "static checks: $((${#sources[@]} + ${#windows_sources[@]})) sources, no warnings"

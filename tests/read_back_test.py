@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Reads the tables quirven writes with the readers' recipes of README.md.
 
-    read_back_test.py QUIRVEN README WORK
+    [QUIRVEN_EMULATOR=WORDS] read_back_test.py QUIRVEN README WORK
+
+QUIRVEN_EMULATOR runs a QUIRVEN built for another system (qemu-aarch64 ...,
+wine).
 
 The recipes are the ```python blocks that follow the lines
 <!-- recipe: NAME --> in the README, run as they stand there with `path` (the
@@ -12,8 +15,10 @@ read back is checked against the one converted.
 """
 
 import math
+import os
 import random
 import re
+import shlex
 import struct
 import subprocess
 import sys
@@ -24,6 +29,7 @@ import numpy as np
 import pandas as pd
 
 QUIRVEN, README, WORK = (Path(arg).resolve() for arg in sys.argv[1:4])
+EMULATOR = shlex.split(os.environ.get("QUIRVEN_EMULATOR", ""))
 
 # Which recipes read which tables: loadtxt refuses the empty cells of an
 # unfinished last row.
@@ -78,7 +84,7 @@ def convert(values, type_, columns):
     code = "<%di" if type_ else "<%dd"
     (WORK / f"{name}.zeb").write_bytes(struct.pack(code % len(values), *values))
     console = subprocess.run(
-        [str(QUIRVEN), "-fic", f"{name}.zeb", "-foc", f"{name}.txt",
+        [*EMULATOR, str(QUIRVEN), "-fic", f"{name}.zeb", "-foc", f"{name}.txt",
          "-sl", str(columns), "-typl", str(type_)],
         cwd=WORK, capture_output=True, text=True, check=True).stdout
     summary = f"Zapsano {len(values)} cisel do {len(values) // columns} radku"

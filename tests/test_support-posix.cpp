@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,16 +49,28 @@ std::string read_all(int fd)
     return text;
 }
 
+// The words that run a program of the target: QUIRVEN_EMULATOR (the emulator's
+// words, separated by spaces, empty on the target itself), then the program.
+std::vector<std::string> program_words()
+{
+    std::vector<std::string> words;
+    std::istringstream emulator(QUIRVEN_EMULATOR);
+    for (std::string word; emulator >> word;)
+        words.push_back(word);
+    words.emplace_back(QUIRVEN_BINARY);
+    return words;
+}
+
 }  // namespace
 
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
                     long file_size_limit)
 {
     // Built before the fork: the child only execs.
+    std::vector<std::string> words = program_words();
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string program = QUIRVEN_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> words = args;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -77,7 +90,7 @@ pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (chdir(dir.c_str()) == 0)
-            execv(program.c_str(), argv.data());
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     return pid;

@@ -2,6 +2,8 @@
 # variant, for std::thread): cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/windows-i686.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
+# C for GoogleTest, whose project asks for it when the tests are built.
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

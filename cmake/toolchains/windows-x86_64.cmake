@@ -5,6 +5,8 @@ set(CMAKE_SYSTEM_PROCESSOR AMD64)
 # GCC keeps the stack 16-byte aligned on Windows: spilled AVX2 registers must
 # not be moved with aligned stores.
 set(CMAKE_CXX_FLAGS_INIT -Wa,-muse-unaligned-vector-move)
+# C for GoogleTest, whose project asks for it when the tests are built.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
