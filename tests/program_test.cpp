@@ -73,6 +73,25 @@ TEST(Program, ConversionFailuresStillExitWithZero)
                   dir.root);
 }
 
+// A device is read and written as it is, never emptied: the null device gives
+// no values and takes any table.
+TEST(Program, NullDeviceAsInputAndAsTable)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
+    const std::string null = null_device();
+    const Course courses[] = {
+        {{"-fic", null}, banner + parameters(null, "out.txt", "2", "0") + "Otevren soubor " +
+                             null + "\nVytvoren soubor out.txt\n" + summary(0, 0)},
+        {{"-foc", null}, banner + parameters("in.zeb", null, "2", "0") +
+                             "Otevren soubor in.zeb\nVytvoren soubor " + null + "\n" +
+                             summary(3, 1)},
+    };
+    for (const Course& c : courses)
+        expect_course(c, dir.root);
+    EXPECT_EQ(read_file(dir.path("out.txt")), "");
+}
+
 TEST(Program, OutputThatCannotBeCreated)
 {
     ScratchDir dir;
@@ -105,10 +124,10 @@ TEST(Program, UnusualNamesWork)
         ScratchDir dir;
         write_file(dir.path(fic), zeb_longs({1, 2, 3}));
         RunResult run = run_quirven({"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"}, dir.root);
-        EXPECT_NE(run.out.find(console_text("fic     jmeno vstupniho souboru          " + fic + "\n")),
-                  std::string::npos);
-        EXPECT_NE(run.out.find(console_text("foc     jmeno vystupniho souboru         " + foc + "\n")),
-                  std::string::npos);
+        const std::string fic_row = "fic     jmeno vstupniho souboru          " + fic + "\n";
+        const std::string foc_row = "foc     jmeno vystupniho souboru         " + foc + "\n";
+        EXPECT_NE(run.out.find(console_text(fic_row)), std::string::npos);
+        EXPECT_NE(run.out.find(console_text(foc_row)), std::string::npos);
         const std::string end = std::string("Otevren soubor ")
                                     .append(fic)
                                     .append("\nVytvoren soubor ")
