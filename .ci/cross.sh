@@ -3,7 +3,8 @@
 # on this machine: Linux aarch64 under qemu-user, Linux i386 natively (linked
 # statically), Windows x86-64 and i686 under Wine, each in a fresh Wine prefix.
 # Every target also converts both samples with the program it built; Linux
-# i386 and Windows i686 convert an input and write a table past 2 GiB; the
+# i386 and Windows i686 convert an input and write a table past 2 GiB, and they
+# and Windows x86-64 count more than 2^31 values from an input past 4 GiB; the
 # Windows builds make their ZIP package, which is unpacked, checked, and
 # converts the samples. The targets run in parallel, QUIRVEN_CI_JOBS (8)
 # processes in all; with no arguments, all four.
@@ -103,6 +104,18 @@ check_large_files() {
     echo "large files: 2.5 GB read into $null, 3 GB table written, counted in full"
 }
 
+# More values than 2^31, read past 4 GiB: 2^31 + 1 zero longs, sparse, into the
+# null device. (The unit test of these counts feeds a FIFO, which Windows lacks.)
+check_long_count() {
+    local folder
+    folder=$(mktemp -d -p "$scratch")
+    truncate -s $(((2 ** 31 + 1) * 4)) "$folder/zeros.zeb"
+    expect_summary "$(cd "$folder" && "${run[@]}" "$program" -fic zeros.zeb -foc "$null" -typl 1)" \
+        2147483649 1073741824
+    rm -rf "$folder"
+    echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
+}
+
 # The ZIP package: exactly the program and its two text files, with CR LF line
 # ends; a program that needs no DLL but the system's; and it converts the samples.
 check_package() {
@@ -176,7 +189,11 @@ run_target() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     check_samples "$program" "$build/${program##*/}"
     case $target in
-        linux-i386 | windows-i686) check_large_files ;;
+        linux-i386 | windows-i686)
+            check_large_files
+            check_long_count
+            ;;
+        windows-x86_64) check_long_count ;;
     esac
     [ -z "$suffix" ] || check_package "$suffix"
 }
