@@ -7,9 +7,13 @@ cd "$(dirname "$0")/.."
 
 # shellcheck source=.ci/install.sh
 . .ci/install.sh
-install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev
+install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
+    g++-mingw-w64-x86-64-posix
 
-mapfile -t sources < <(git ls-files '*.cpp')
+# The Windows-only sources (*-win32.cpp, tests/windows_test.cpp) are analysed
+# against MinGW-w64's headers, the rest against Linux's.
+mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' ':!:tests/windows_test.cpp')
+mapfile -t windows_sources < <(git ls-files '*-win32.cpp' tests/windows_test.cpp)
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
@@ -17,10 +21,25 @@ cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPIL
 printf '%s\n' "${sources[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static --quiet 2>/dev/null
 
+cmake -S . -B build-static-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/windows-x86_64.cmake \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# clang, unlike g++, needs to be told MinGW-w64's target and C++ headers.
+mingw_cxx=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
+windows_args=(--extra-arg-before=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+for dir in "$mingw_cxx" "$mingw_cxx/x86_64-w64-mingw32" "$mingw_cxx/backward"; do
+    windows_args+=("--extra-arg=-isystem$dir")
+done
+printf '%s\n' "${windows_sources[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static-windows --quiet "${windows_args[@]}" 2>/dev/null
+
 # cppcheck's checks, less:
 #   useStlAlgorithm: plain loops are this code's style
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
     --library=posix,googletest --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" -I . \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${sources[@]}"
-echo "static checks: ${#sources[@]} sources, no warnings"
+cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
+    --library=windows,googletest --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
+    --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
+    "${windows_sources[@]}"
+echo "static checks: $((${#sources[@]} + ${#windows_sources[@]})) sources, no warnings"

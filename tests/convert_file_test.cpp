@@ -1,21 +1,16 @@
 #include "conversion/convert_file.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
-#include "conversion/pipeline.h"
+#include "tests/screens.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,11 +29,6 @@ Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
     convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl);
     std::string console = end_capture();
     return {console, read_file(dir.path("out.txt"))};
-}
-
-std::string summary(long long values, long long rows)
-{
-    return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
 }
 
 // The table that the items of these values make, built item by item.
@@ -98,9 +88,6 @@ TEST(ConvertFile, ReportsOpenedCreatedAndWritten)
     convert_file(dir.path("a.zeb").c_str(), dir.path("b c.txt").c_str(), 3, Double);
     EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("a.zeb") + "\nVytvoren soubor " +
                                  dir.path("b c.txt") + "\n" + summary(5, 1));
-    struct stat status;
-    ASSERT_EQ(stat(dir.path("b c.txt").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0077, 0u) << "a new table is private to its owner";
 }
 
 // Large enough to cross every buffer boundary many times, with values split
@@ -126,25 +113,11 @@ TEST(ConvertFile, LargeFilesMatchTheItemsOneByOne)
     EXPECT_TRUE(got.console.ends_with(summary(700001, 100000)));
 }
 
-// Blocks reserved ahead of the writes must not outlive the conversion.
-TEST(ConvertFile, KeepsNoReservedBlocksPastTheEnd)
-{
-    ScratchDir dir;
-    write_file(dir.path("in.zeb"), zeb_longs(std::vector<int>(100000, 7)));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
-    end_capture();
-    struct stat status;
-    ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
-    EXPECT_EQ(status.st_size, 300000);
-    EXPECT_LT(status.st_blocks * 512, status.st_size + 65536);
-}
-
 TEST(ConvertFile, InputThatCannotBeOpenedLeavesTheOutputAlone)
 {
     ScratchDir dir;
     write_file(dir.path("out.txt"), "keep me");
-    mkdir(dir.path("folder").c_str(), 0700);
+    std::filesystem::create_directory(dir.path("folder"));
     for (const std::string& input : {dir.path("missing.zeb"), dir.path("folder")}) {
         start_capture();
         convert_file(input.c_str(), dir.path("out.txt").c_str(), 2, Double);
@@ -166,93 +139,6 @@ TEST(ConvertFile, ExistingOutputIsEmptiedFirst)
     convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
     end_capture();
     EXPECT_EQ(read_file(dir.path("out.txt")), "1\r\n");
-}
-
-// A link to the input as the output must not empty the input.
-TEST(ConvertFile, RefusesToWriteIntoItsOwnInput)
-{
-    ScratchDir dir;
-    const std::string data = zeb_doubles({1, 2, 3});
-    write_file(dir.path("in.zeb"), data);
-    ASSERT_EQ(symlink(dir.path("in.zeb").c_str(), dir.path("soft.txt").c_str()), 0);
-    ASSERT_EQ(link(dir.path("in.zeb").c_str(), dir.path("hard.txt").c_str()), 0);
-    for (const char* name : {"soft.txt", "hard.txt"}) {
-        start_capture();
-        convert_file(dir.path("in.zeb").c_str(), dir.path(name).c_str(), 2, Double);
-        EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
-                                     "\nChyba: nelze vytvorit soubor " + dir.path(name) + "\n");
-        EXPECT_EQ(read_file(dir.path("in.zeb")), data) << name;
-    }
-}
-
-TEST(ConvertFile, FailedWriteIsReportedAndNotCounted)
-{
-    ScratchDir dir;
-    write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), "/dev/full", 2, Double);
-    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
-                                 "\nVytvoren soubor /dev/full\n"
-                                 "Chyba: nelze zapsat do souboru /dev/full\n" + summary(0, 0));
-}
-
-TEST(ConvertFile, FailedReadIsReported)
-{
-    // Reading the start of a process's own memory fails with an I/O error.
-    ScratchDir dir;
-    start_capture();
-    convert_file("/proc/self/mem", dir.path("out.txt").c_str(), 2, Double);
-    EXPECT_EQ(end_capture(), "Otevren soubor /proc/self/mem\nVytvoren soubor " +
-                                 dir.path("out.txt") +
-                                 "\nChyba: nelze cist ze souboru /proc/self/mem\n" +
-                                 summary(0, 0));
-}
-
-// Pipes deliver bytes in pieces that split values; none may be lost, and no byte
-// of one may be left over from another: random bit patterns of both kinds, in
-// pieces of uneven sizes, through blocks that also split values.
-TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
-{
-    std::mt19937_64 random(77);
-    std::vector<double> doubles(60);
-    for (double& d : doubles)
-        d = std::bit_cast<double>(random());
-    std::vector<int> longs(120);
-    for (int& l : longs)
-        l = static_cast<int>(random());
-    struct Case {
-        DataType typl;
-        std::string bytes;
-        std::string table;
-    };
-    const Case cases[] = {
-        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
-        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
-    };
-    for (const Case& c : cases) {
-        for (const Blocks& blocks : {production_blocks(), Blocks{20, 3}}) {
-            ScratchDir dir;
-            ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
-            std::thread writer([&] {
-                int fd = open(dir.path("pipe").c_str(), O_WRONLY);
-                std::size_t piece = 0;
-                for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
-                    piece = std::min<std::size_t>(1 + random() % 13, c.bytes.size() - at);
-                    ssize_t ignored = write(fd, c.bytes.data() + at, piece);
-                    (void)ignored;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                close(fd);
-            });
-            start_capture();
-            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
-            std::string console = end_capture();
-            writer.join();
-            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
-            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
-            EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
-        }
-    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Faults met in the middle of a run: writes that stop, inputs cut short or
-// unreadable, names that cannot be created, unusual names, pipes whose reader
-// goes away, and no threads to be had. Runs in small blocks have many blocks in
-// flight when the fault comes.
+// unreadable, pipes whose reader goes away, and no threads to be had. Runs in
+// small blocks have many blocks in flight when the fault comes.
 
 #include "conversion/convert_file.h"
 #include "conversion/pipeline.h"
-#include "tests/test_support.h"
+#include "tests/posix_support.h"
+#include "tests/screens.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,11 +54,6 @@ std::string difference(const std::string& got, const std::string& expected)
 long long whole_items(const std::string& table)
 {
     return std::count(table.begin(), table.end(), '\t') + std::count(table.begin(), table.end(), '\n');
-}
-
-std::string summary(long long values, long long rows)
-{
-    return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
 }
 
 // Items as printf makes them ("%d" of an int is "%d" of a long), separated for
@@ -319,72 +315,6 @@ TEST(Faults, InputTruncatedDuringTheRun)
                            "\n" + summary(cut / 8, cut / 16));
 }
 
-TEST(Faults, OutputThatCannotBeCreated)
-{
-    ScratchDir dir;
-    const std::string data = zeb_doubles({1, 2});
-    write_file(dir.path("in.zeb"), data);
-    mkdir(dir.path("folder").c_str(), 0700);
-    for (const char* foc : {"missing/out.txt", "in.zeb/out.txt", "folder", ""}) {
-        RunResult run = run_quirven({"-foc", foc}, dir.root);
-        EXPECT_TRUE(run.out.ends_with("Otevren soubor in.zeb\nChyba: nelze vytvorit soubor " +
-                                      std::string(foc) + "\n"))
-            << foc << "\n"
-            << run.out;
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
-    }
-    EXPECT_FALSE(file_exists(dir.path("missing")));
-    EXPECT_EQ(read_file(dir.path("in.zeb")), data);
-}
-
-// Names are passed to the system as they are: spaces, bytes above 127 (UTF-8
-// and Latin-2 alike), and up to 127 bytes.
-TEST(Faults, UnusualNamesWork)
-{
-    const std::pair<std::string, std::string> names[] = {
-        {"data with spaces.zeb", " out put .txt"},
-        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xfdstup \xb9.txt"},
-        {std::string(127, 'i'), std::string(127, 'o')},
-    };
-    for (const auto& [fic, foc] : names) {
-        ScratchDir dir;
-        write_file(dir.path(fic), zeb_longs({1, 2, 3}));
-        RunResult run = run_quirven({"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"}, dir.root);
-        EXPECT_NE(run.out.find("fic     jmeno vstupniho souboru          " + fic + "\n"), std::string::npos);
-        EXPECT_NE(run.out.find("foc     jmeno vystupniho souboru         " + foc + "\n"), std::string::npos);
-        const std::string end = std::string("Otevren soubor ")
-                                    .append(fic)
-                                    .append("\nVytvoren soubor ")
-                                    .append(foc)
-                                    .append("\n")
-                                    .append(summary(3, 1));
-        EXPECT_TRUE(run.out.ends_with(end)) << run.out;
-        EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n") << foc;
-    }
-}
-
-// A name of 128 bytes is refused whole, even when a later option is fine, and
-// nothing is converted.
-TEST(Faults, NameOf128BytesRefusesTheRun)
-{
-    const std::string name(128, 'n');
-    const std::string refused = "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
-    for (const char* option : {"-fic", "-foc"}) {
-        ScratchDir dir;
-        const std::string data = zeb_doubles({1});
-        write_file(dir.path("in.zeb"), data);
-        write_file(dir.path(name), data);
-        RunResult run = run_quirven({option, name, "-sl", "3"}, dir.root);
-        EXPECT_TRUE(run.out.starts_with(refused)) << option << "\n" << run.out;
-        EXPECT_TRUE(run.out.ends_with("Chyba: spatne argumenty\n\n")) << option;
-        EXPECT_EQ(run.out.find("Otevren soubor"), std::string::npos) << option;
-        EXPECT_FALSE(file_exists(dir.path("out.txt"))) << option;
-        EXPECT_EQ(read_file(dir.path(name)), data) << option;
-        EXPECT_EQ(run.status, 0);
-    }
-}
-
 // A pipe whose reader goes away must fail the writes, not end the program: as
 // the table, the failure is reported; as the console, the table is still whole.
 TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
@@ -535,14 +465,24 @@ TEST(Faults, NoRoomForTheStacksOfThreads)
         GTEST_SKIP() << "a sanitized build cannot run under a limit on its address space";
     Reference reference;
     make_reference(reference);
+    // Built before the forks: the children only exec. The program is run as the
+    // tests run it, under the target's emulator if there is one.
+    std::vector<std::string> words;
+    std::istringstream emulator(QUIRVEN_EMULATOR);
+    for (std::string word; emulator >> word;)
+        words.push_back(word);
+    for (const char* word : {QUIRVEN_BINARY, "-typl", "1", "-sl", "3"})
+        words.emplace_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     long least = 0;  // MiB the program first ran in
     for (long megabytes = 8; megabytes <= (least == 0 ? 256 : least + 80); megabytes += 4) {
         Limits limits;
         limits.address_space = megabytes << 20;
-        ChildRun run = in_child(reference.dir.root, limits, [] {
-            char* argv[] = {const_cast<char*>(QUIRVEN_BINARY), const_cast<char*>("-typl"), const_cast<char*>("1"),
-                            const_cast<char*>("-sl"), const_cast<char*>("3"), nullptr};
-            execv(argv[0], argv);
+        ChildRun run = in_child(reference.dir.root, limits, [&] {
+            execvp(argv[0], argv.data());
             _exit(127);
         });
         const bool ran = run.status == 0 && run.out.ends_with("\n" + reference.summary);

@@ -1,67 +1,14 @@
+#include "tests/screens.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
-
-const std::string banner =
-    "Program QUIRVEN, prevod souboru formatu ZEB na tabulku TXT\n"
-    "\n"
-    "    Verze: 3.0 (20050805 89088B)\n"
-    "    Program se poskytuje bez zaruky, pouziti na vlastni nebezpeci.\n"
-    "\n";
-const std::string usage =
-    "  Pouziti: quirven -[parametr1] [argument1] -[parametr2] [argument2] ...\n"
-    "\n";
-const std::string example =
-    "  Priklad: quirven -fic a.zeb -sl 3\n"
-    "\n"
-    "Poznamky:\n"
-    "Vstupni soubor je retezec binarnich reprezentaci cisel typu double float (8 bytu) nebo "
-    "long int (4 bytu) razenych XYXY...\n";
-const std::string refused = "Chyba: spatne argumenty\n\n";
-
-std::string parameters(const std::string& fic, const std::string& foc, const std::string& sl,
-                       const std::string& typl)
-{
-    return "Parametry:\n"
-           "nazev   vyznam                           aktualni hodnota\n" +
-           std::string(72, '-') + "\n" +
-           "fic     jmeno vstupniho souboru          " + fic + "\n" +
-           "foc     jmeno vystupniho souboru         " + foc + "\n" +
-           "sl      pocet sloupcu                    " + sl + "\n" +
-           "typl    typ dat (0-double, 1-long)       " + typl + "\n\n";
-}
-
-std::string help(const std::string& fic = "in.zeb", const std::string& foc = "out.txt",
-                 const std::string& sl = "2", const std::string& typl = "0")
-{
-    return banner + usage + parameters(fic, foc, sl, typl) + example;
-}
-
-struct Course {
-    std::vector<std::string> words;
-    std::string console;
-};
-
-void expect_course(const Course& c, const std::string& dir)
-{
-    std::string shown;
-    for (const std::string& w : c.words)
-        shown += " " + w;
-    RunResult run = run_quirven(c.words, dir);
-    EXPECT_EQ(run.out, c.console) << "quirven" << shown;
-    EXPECT_EQ(run.err, "") << "quirven" << shown;
-    EXPECT_EQ(run.status, 0) << "quirven" << shown;
-}
 
 TEST(Program, RefusedCommandLinesShowTheHelp)
 {
@@ -126,46 +73,91 @@ TEST(Program, ConversionFailuresStillExitWithZero)
                   dir.root);
 }
 
-// Two names of one file pass the text comparison but must not convert.
-TEST(Program, RefusesTwoNamesOfOneFile)
+// A device is read and written as it is, never emptied: the null device gives
+// no values and takes any table.
+TEST(Program, NullDeviceAsInputAndAsTable)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
+    const std::string null = null_device();
+    const Course courses[] = {
+        {{"-fic", null}, banner + parameters(null, "out.txt", "2", "0") + "Otevren soubor " +
+                             null + "\nVytvoren soubor out.txt\n" + summary(0, 0)},
+        {{"-foc", null}, banner + parameters("in.zeb", null, "2", "0") +
+                             "Otevren soubor in.zeb\nVytvoren soubor " + null + "\n" +
+                             summary(3, 1)},
+    };
+    for (const Course& c : courses)
+        expect_course(c, dir.root);
+    EXPECT_EQ(read_file(dir.path("out.txt")), "");
+}
+
+TEST(Program, OutputThatCannotBeCreated)
 {
     ScratchDir dir;
     const std::string data = zeb_doubles({1, 2});
-    write_file(dir.path("a.zeb"), data);
-    ASSERT_EQ(symlink("a.zeb", dir.path("soft.zeb").c_str()), 0);
-    ASSERT_EQ(link(dir.path("a.zeb").c_str(), dir.path("hard.zeb").c_str()), 0);
-    for (const std::string& other : {std::string("soft.zeb"), std::string("hard.zeb"),
-                                     std::string("./a.zeb"), dir.path("a.zeb")}) {
-        expect_course({{"-fic", "a.zeb", "-foc", other}, help("a.zeb", other) + refused},
-                      dir.root);
-        expect_course({{"-fic", other, "-foc", "a.zeb"}, help(other, "a.zeb") + refused},
-                      dir.root);
+    write_file(dir.path("in.zeb"), data);
+    std::filesystem::create_directory(dir.path("folder"));
+    for (const char* foc : {"missing/out.txt", "in.zeb/out.txt", "folder", ""}) {
+        RunResult run = run_quirven({"-foc", foc}, dir.root);
+        EXPECT_TRUE(run.out.ends_with(console_text(
+            "Otevren soubor in.zeb\nChyba: nelze vytvorit soubor " + std::string(foc) + "\n")))
+            << foc << "\n"
+            << run.out;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
     }
-    EXPECT_EQ(read_file(dir.path("a.zeb")), data);
+    EXPECT_FALSE(file_exists(dir.path("missing")));
+    EXPECT_EQ(read_file(dir.path("in.zeb")), data);
 }
 
-TEST(Program, CountsPastTwoToThe31Values)
+// Names are passed to the system as they are: spaces, bytes above 127 (UTF-8
+// and Latin-2 alike), and up to 127 bytes.
+TEST(Program, UnusualNamesWork)
 {
-    // 2^31 + 1 zero longs through a pipe, the table into /dev/null: the counts
-    // must not wrap at 32 bits. A pipe keeps 8 GiB out of the page cache.
-    ScratchDir dir;
-    const long long bytes = ((1LL << 31) + 1) * 4;
-    ASSERT_EQ(mkfifo(dir.path("zeros").c_str(), 0600), 0);
-    std::thread writer([&] {
-        int fd = open(dir.path("zeros").c_str(), O_WRONLY);
-        fcntl(fd, F_SETPIPE_SZ, 1 << 20);
-        static const char zeros[1 << 20] = {};
-        for (long long left = bytes; left > 0;) {
-            ssize_t n = write(fd, zeros, static_cast<std::size_t>(std::min<long long>(left, sizeof zeros)));
-            if (n <= 0)
-                break;
-            left -= n;
-        }
-        close(fd);
-    });
-    RunResult run = run_quirven({"-fic", "zeros", "-foc", "/dev/null", "-typl", "1"}, dir.root);
-    writer.join();
-    EXPECT_TRUE(run.out.ends_with("Zapsano 2147483649 cisel do 1073741824 radku\n")) << run.out;
+    const std::pair<std::string, std::string> names[] = {
+        {"data with spaces.zeb", " out put .txt"},
+        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xfdstup \xb9.txt"},
+        {std::string(127, 'i'), std::string(127, 'o')},
+    };
+    for (const auto& [fic, foc] : names) {
+        ScratchDir dir;
+        write_file(dir.path(fic), zeb_longs({1, 2, 3}));
+        RunResult run = run_quirven({"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"}, dir.root);
+        const std::string fic_row = "fic     jmeno vstupniho souboru          " + fic + "\n";
+        const std::string foc_row = "foc     jmeno vystupniho souboru         " + foc + "\n";
+        EXPECT_NE(run.out.find(console_text(fic_row)), std::string::npos);
+        EXPECT_NE(run.out.find(console_text(foc_row)), std::string::npos);
+        const std::string end = std::string("Otevren soubor ")
+                                    .append(fic)
+                                    .append("\nVytvoren soubor ")
+                                    .append(foc)
+                                    .append("\n")
+                                    .append(summary(3, 1));
+        EXPECT_TRUE(run.out.ends_with(console_text(end))) << run.out;
+        EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n") << foc;
+    }
+}
+
+// A name of 128 bytes is refused whole, even when a later option is fine, and
+// nothing is converted.
+TEST(Program, NameOf128BytesRefusesTheRun)
+{
+    const std::string name(128, 'n');
+    const std::string too_long = "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
+    for (const char* option : {"-fic", "-foc"}) {
+        ScratchDir dir;
+        const std::string data = zeb_doubles({1});
+        write_file(dir.path("in.zeb"), data);
+        write_file(dir.path(name), data);
+        RunResult run = run_quirven({option, name, "-sl", "3"}, dir.root);
+        EXPECT_TRUE(run.out.starts_with(console_text(too_long))) << option << "\n" << run.out;
+        EXPECT_TRUE(run.out.ends_with(console_text(refused))) << option;
+        EXPECT_EQ(run.out.find("Otevren soubor"), std::string::npos) << option;
+        EXPECT_FALSE(file_exists(dir.path("out.txt"))) << option;
+        EXPECT_EQ(read_file(dir.path(name)), data) << option;
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 }  // namespace

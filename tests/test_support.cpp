@@ -1,29 +1,14 @@
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <vector>
-
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quirven-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    root = pattern;
-}
 
 ScratchDir::~ScratchDir()
 {
@@ -42,9 +27,16 @@ std::string read_file(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool file_exists(const std::string& path)
+std::string console_text(const std::string& text)
 {
-    return access(path.c_str(), F_OK) == 0;
+    std::string translated;
+    for (char c : text) {
+        if (c == '\n')
+            translated += console_line_end();
+        else
+            translated += c;
+    }
+    return translated;
 }
 
 namespace {
@@ -54,16 +46,6 @@ void append_little_endian(std::string& bytes, T value)
 {
     for (std::size_t i = 0; i < sizeof value; ++i)
         bytes.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<std::size_t>(n));
-    return text;
 }
 
 }  // namespace
@@ -131,66 +113,6 @@ void expect_batches_write(BatchWriter write, const std::string& bytes, std::size
                                 [](char c) { return c == '#'; }))
             << "a byte past the last item's write span changed";
     }
-}
-
-pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
-                    long file_size_limit)
-{
-    // Built before the fork: the child only execs.
-    std::vector<char*> argv;
-    std::string program = QUIRVEN_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> words = args;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, 1);
-        dup2(err, 2);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this process set
-        if (file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
-                                   static_cast<rlim_t>(file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (chdir(dir.c_str()) == 0)
-            execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int wait_for_exit(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
-                      long file_size_limit)
-{
-    int out_pipe[2];
-    int err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-        std::abort();
-    pid_t pid = start_quirven(args, dir, out_pipe[1], err_pipe[1], file_size_limit);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    RunResult result;
-    std::thread err_reader([&] { result.err = read_all(err_pipe[0]); });
-    result.out = read_all(out_pipe[0]);
-    err_reader.join();
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    result.status = wait_for_exit(pid);
-    return result;
 }
 
 void start_capture()

@@ -1,11 +1,11 @@
 #pragma once
 
 // Helpers shared by the tests: a scratch folder, whole files, and runs of the
-// built program with its console output captured.
+// built program with its console output captured. What differs by system is in
+// test_support-posix.cpp and test_support-win32.cpp; posix_support.h adds what
+// only POSIX systems have.
 
 #include "conversion/items/batch_writer.h"
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,16 @@ struct ScratchDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+
+// The name of the device that takes any write: /dev/null, or NUL.
+std::string null_device();
+
+// How the program's console lines end: LF, or CR LF where the C library
+// translates (Windows).
+std::string console_line_end();
+
+// text, written with LF line ends, as the program prints it on this system.
+std::string console_text(const std::string& text);
 
 // Little-endian bytes of values, as a ZEB file holds them.
 std::string zeb_doubles(const std::vector<double>& values);
@@ -51,21 +61,11 @@ struct RunResult {
     int status;       // exit status, or -1 when the program did not exit normally
 };
 
-// Runs the built quirven with args in folder dir. Standard input is /dev/null.
-// Optional: a byte limit on files the program writes (ulimit -f, with SIGXFSZ
-// ignored, so that writes past it fail with EFBIG).
-RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
-                      long file_size_limit = -1);
+// Runs the built quirven with args in folder dir. Standard input is the null
+// device.
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir);
 
-// Starts the built quirven as run_quirven does, with its standard output and
-// error on the descriptors out and err; returns its process id.
-pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
-                    long file_size_limit = -1);
-
-// Waits for the process; returns its exit status, or -1 when it did not exit
-// normally.
-int wait_for_exit(pid_t pid);
-
-// Captures what the calls in between print on standard output, through stdio.
+// Captures what the calls in between print on standard output, through stdio,
+// with the line ends translated back to LF where the system translates them.
 void start_capture();
 std::string end_capture();

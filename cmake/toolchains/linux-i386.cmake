@@ -4,6 +4,8 @@
 # cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
+# C for GoogleTest, whose project asks for it when the tests are built.
+set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)

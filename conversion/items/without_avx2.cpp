@@ -8,14 +8,14 @@ bool avx2_supported()
     return false;
 }
 
-char* write_double_items_avx2(char* out, const unsigned char*, std::size_t, std::int32_t,
-                              std::int32_t&)
+char* write_double_items_avx2(char* out, const unsigned char* /*from*/, std::size_t /*batches*/,
+                              std::int32_t /*columns*/, std::int32_t& /*column*/)
 {
     return out;
 }
 
-char* write_long_items_avx2(char* out, const unsigned char*, std::size_t, std::int32_t,
-                            std::int32_t&)
+char* write_long_items_avx2(char* out, const unsigned char* /*from*/, std::size_t /*batches*/,
+                            std::int32_t /*columns*/, std::int32_t& /*column*/)
 {
     return out;
 }

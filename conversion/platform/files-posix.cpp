@@ -48,7 +48,9 @@ FileHandle open_input(const char* name)
 FileHandle open_table(const char* name)
 {
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    return fd < 0 ? NO_FILE : fd;
+    if (fd < 0)
+        return NO_FILE;
+    return fd;
 }
 
 FileIdentity identity_of(FileHandle file)

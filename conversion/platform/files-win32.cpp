@@ -7,9 +7,10 @@
 
 namespace {
 
+// One handle type serves every system; here it holds a HANDLE.
 HANDLE handle(FileHandle file)
 {
-    return reinterpret_cast<HANDLE>(file);
+    return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
 }
 
 FileHandle file_handle(HANDLE h)
@@ -117,7 +118,7 @@ std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 
 // Reserving ahead has not been measured to help here (only Wine was at hand to
 // measure on), so tables are written with plain writes alone.
-int reserve_blocks(FileHandle, std::int64_t, std::int64_t)
+int reserve_blocks(FileHandle /*file*/, std::int64_t /*offset*/, std::int64_t /*size*/)
 {
     return -1;
 }

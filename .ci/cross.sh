@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# CI: the program and its whole test suite built for the other targets and run
+# on this machine: Linux aarch64 under qemu-user, Linux i386 natively (linked
+# statically), Windows x86-64 and i686 under Wine, each in a fresh Wine prefix.
+# Every target also converts both samples with the program it built; Linux
+# i386 and Windows i686 convert an input and write a table past 2 GiB, and they
+# and Windows x86-64 count more than 2^31 values from an input past 4 GiB; the
+# Windows builds make their ZIP package, which is unpacked, checked, and
+# converts the samples. The targets run in parallel, QUIRVEN_CI_JOBS (8)
+# processes in all; with no arguments, all four.
+#   .ci/cross.sh [linux-aarch64] [linux-i386] [windows-x86_64] [windows-i686]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# shellcheck source=.ci/install.sh
+. .ci/install.sh
+
+all=(linux-aarch64 linux-i386 windows-x86_64 windows-i686)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+packages=(cmake make libgtest-dev)
+for target in "${targets[@]}"; do
+    case $target in
+        linux-aarch64) packages+=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user) ;;
+        linux-i386) packages+=(gcc-i686-linux-gnu g++-i686-linux-gnu) ;;
+        windows-x86_64) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+                                   wine wine64 groff-base) ;;
+        windows-i686) packages+=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
+                                 wine wine32:i386 groff-base) ;;
+        *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
+    esac
+done
+# wine32 comes from the i386 architecture. install_packages reads the package
+# lists only once a shell, so after adding an architecture they are read here.
+if [[ " ${targets[*]} " == *" windows-i686 "* ]] &&
+    ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+    apt-get update -qq
+    QUIRVEN_APT_UPDATED=1
+fi
+# All at once, before the targets run side by side.
+install_packages "${packages[@]}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# The summary line of a console text ($1): N values ($2) in M rows ($3), and no
+# error. Windows' console lines end in CR LF.
+expect_summary() {
+    local console
+    console=$(tr -d '\r' <<<"$1")
+    if grep -q '^Chyba: ' <<<"$console" || ! grep -qx "Zapsano $2 cisel do $3 radku" <<<"$console"; then
+        fail "expected the summary of $2 numbers in $3 rows:"$'\n'"$console"
+    fi
+}
+
+# Converts both samples with the program $1 (run by the words in run[]) in a
+# folder of their own, and compares the tables byte for byte with the shipped
+# ones; $2 names the program in the report.
+check_samples() {
+    local folder sample columns type size values
+    folder=$(mktemp -d -p "$scratch")
+    for sample in "measurement 2 0 8" "counts 3 1 4"; do
+        read -r sample columns type size <<<"$sample"
+        cp "examples/$sample.zeb" "$folder/"
+        values=$(($(stat -c %s "examples/$sample.zeb") / size))
+        expect_summary "$(cd "$folder" && "${run[@]}" "$1" -fic "$sample.zeb" -foc "$sample.txt" \
+            -sl "$columns" -typl "$type")" "$values" $((values / columns))
+        cmp "$folder/$sample.txt" "examples/$sample.txt" || fail "$1 wrote a wrong $sample table"
+    done
+    rm -rf "$folder"
+    echo "samples: converted by $2"
+}
+
+# Files past 2 GiB, sparse: an input read in full into the null device, and a
+# table written in full.
+check_large_files() {
+    local folder free console
+    folder=$(mktemp -d -p "$scratch")
+    free=$(df -Pk "$folder" | awk 'NR == 2 { print $4 }')
+    if [ "$free" -lt $((8 << 20)) ]; then
+        echo "large files: SKIPPED, $((free >> 10)) MiB free in $folder, 8 GiB wanted"
+        return 0
+    fi
+    # 312,500,000 doubles and a fragment of 3 bytes.
+    truncate -s 2500000003 "$folder/big.zeb"
+    console=$(cd "$folder" && "${run[@]}" "$program" -fic big.zeb -foc "$null")
+    expect_summary "$console" 312500000 156250000
+    rm "$folder/big.zeb"
+    # 150,000,000 zeros, one a row, 20 bytes each: a table of 3 GB.
+    truncate -s 1200000000 "$folder/zeros.zeb"
+    console=$(cd "$folder" && "${run[@]}" "$program" -fic zeros.zeb -foc table.txt -sl 1)
+    expect_summary "$console" 150000000 150000000
+    # yes ends on SIGPIPE when head has enough.
+    { yes $'0.000000000000e+00\r' || true; } | head -c 3000000000 | cmp - "$folder/table.txt" ||
+        fail "the table of 3 GB differs"
+    rm -rf "$folder"
+    echo "large files: 2.5 GB read into $null, 3 GB table written, counted in full"
+}
+
+# More values than 2^31, read past 4 GiB: 2^31 + 1 zero longs, sparse, into the
+# null device. (The unit test of these counts feeds a FIFO, which Windows lacks.)
+check_long_count() {
+    local folder
+    folder=$(mktemp -d -p "$scratch")
+    truncate -s $(((2 ** 31 + 1) * 4)) "$folder/zeros.zeb"
+    expect_summary "$(cd "$folder" && "${run[@]}" "$program" -fic zeros.zeb -foc "$null" -typl 1)" \
+        2147483649 1073741824
+    rm -rf "$folder"
+    echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
+}
+
+# The ZIP package: exactly the program and its two text files, with CR LF line
+# ends; a program that needs no DLL but the system's; and it converts the samples.
+check_package() {
+    local zip name folder listing dll
+    name=quirven-3.0-$1
+    zip="$PWD/$build/$name.zip"
+    rm -f "$build"/quirven-*.zip
+    (cd "$build" && cpack -G ZIP >/dev/null)
+    [ -f "$zip" ] || fail "no $zip"
+    folder=$(mktemp -d -p "$scratch")
+    (cd "$folder" && cmake -E tar xf "$zip")
+    listing=$(cd "$folder" && find . ! -type d | sort)
+    [ "$listing" = "$(printf './%s/%s\n' "$name" MANUAL.txt "$name" README.txt "$name" quirven.exe)" ] ||
+        fail "the package holds"$'\n'"$listing"
+    for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
+        case ${dll,,} in
+            kernel32.dll | msvcrt.dll | api-ms-win-*) ;;
+            *) fail "quirven.exe needs $dll" ;;
+        esac
+    done
+    sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
+    groff -man -Tascii -P-cbou doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+        fail "MANUAL.txt differs"
+    echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"
+    check_samples "$folder/$name/quirven.exe" "the unpacked quirven.exe"
+}
+
+# Builds and checks one target; its own process, its own Wine prefix.
+run_target() {
+    local target=$1 jobs=$2 suffix=
+    build=build-$target
+    scratch=$(mktemp -d -p "$work")
+    program=$build/quirven
+    null=/dev/null
+    objdump=
+    case $target in
+        linux-aarch64) run=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
+        linux-i386) run=() ;;
+        windows-*)
+            run=(wine)
+            program=$build/quirven.exe
+            null=NUL
+            if [ "$target" = windows-x86_64 ]; then
+                suffix=win64 objdump=x86_64-w64-mingw32-objdump
+                export WINEARCH=win64
+            else
+                suffix=win32 objdump=i686-w64-mingw32-objdump
+                export WINEARCH=win32
+            fi
+            export WINEPREFIX=$scratch/wine WINEDEBUG=-all
+            # No dialogs offering Mono and Gecko in a new prefix.
+            export WINEDLLOVERRIDES="mscoree,mshtml="
+            ;;
+    esac
+    # Relative to the repository: the checks change folder.
+    program=$PWD/$program
+
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
+        -DQUIRVEN_WERROR=ON >/dev/null
+    cmake --build "$build" -j "$jobs"
+    if [ -n "$suffix" ]; then
+        # One server for the whole run makes each start of a program about ten
+        # times cheaper; the prefix is made before the tests, so that its
+        # messages are not taken for theirs.
+        mkdir "$WINEPREFIX"
+        wineserver -p
+        trap 'wineserver -k || true' EXIT
+        wineboot -i >/dev/null 2>&1
+    fi
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    check_samples "$program" "$build/${program##*/}"
+    case $target in
+        linux-i386 | windows-i686)
+            check_large_files
+            check_long_count
+            ;;
+        windows-x86_64) check_long_count ;;
+    esac
+    [ -z "$suffix" ] || check_package "$suffix"
+}
+
+jobs=$((${QUIRVEN_CI_JOBS:-8} / ${#targets[@]}))
+[ "$jobs" -ge 1 ] || jobs=1
+pids=()
+for target in "${targets[@]}"; do
+    (
+        start=$SECONDS
+        run_target "$target" "$jobs"
+        echo "$target: passed in $((SECONDS - start)) s"
+    ) >"$work/$target.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        grep -E '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): |: passed in ' \
+            "$work/$target.log" | sed -E "s/^[[:space:]]*/cross $target: /"
+    else
+        failed=1
+        echo "cross $target: FAILED"
+        tail -n 80 "$work/$target.log"
+    fi
+done
+exit $failed

@@ -1,0 +1,195 @@
+// What only POSIX systems have: links, FIFOs, /dev/full, /proc, file modes and
+// reserved blocks.
+
+#include "conversion/convert_file.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/long_item.h"
+#include "conversion/pipeline.h"
+#include "tests/screens.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Two names of one file pass the text comparison but must not convert.
+TEST(Program, RefusesTwoNamesOfOneFile)
+{
+    ScratchDir dir;
+    const std::string data = zeb_doubles({1, 2});
+    write_file(dir.path("a.zeb"), data);
+    ASSERT_EQ(symlink("a.zeb", dir.path("soft.zeb").c_str()), 0);
+    ASSERT_EQ(link(dir.path("a.zeb").c_str(), dir.path("hard.zeb").c_str()), 0);
+    for (const std::string& other : {std::string("soft.zeb"), std::string("hard.zeb"),
+                                     std::string("./a.zeb"), dir.path("a.zeb")}) {
+        expect_course({{"-fic", "a.zeb", "-foc", other}, help("a.zeb", other) + refused},
+                      dir.root);
+        expect_course({{"-fic", other, "-foc", "a.zeb"}, help(other, "a.zeb") + refused},
+                      dir.root);
+    }
+    EXPECT_EQ(read_file(dir.path("a.zeb")), data);
+}
+
+TEST(Program, CountsPastTwoToThe31Values)
+{
+    // 2^31 + 1 zero longs through a pipe, the table into /dev/null: the counts
+    // must not wrap at 32 bits. A pipe keeps 8 GiB out of the page cache.
+    ScratchDir dir;
+    const long long bytes = ((1LL << 31) + 1) * 4;
+    ASSERT_EQ(mkfifo(dir.path("zeros").c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = open(dir.path("zeros").c_str(), O_WRONLY);
+        fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+        static const char zeros[1 << 20] = {};
+        for (long long left = bytes; left > 0;) {
+            ssize_t n = write(fd, zeros, static_cast<std::size_t>(std::min<long long>(left, sizeof zeros)));
+            if (n <= 0)
+                break;
+            left -= n;
+        }
+        close(fd);
+    });
+    RunResult run = run_quirven({"-fic", "zeros", "-foc", "/dev/null", "-typl", "1"}, dir.root);
+    writer.join();
+    EXPECT_TRUE(run.out.ends_with("Zapsano 2147483649 cisel do 1073741824 radku\n")) << run.out;
+}
+
+TEST(ConvertFile, NewTableIsPrivateToItsOwner)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1}));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
+    end_capture();
+    struct stat status;
+    ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0077, 0u);
+}
+
+// Blocks reserved ahead of the writes must not outlive the conversion.
+TEST(ConvertFile, KeepsNoReservedBlocksPastTheEnd)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs(std::vector<int>(100000, 7)));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
+    end_capture();
+    struct stat status;
+    ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 300000);
+    EXPECT_LT(status.st_blocks * 512, status.st_size + 65536);
+}
+
+// A link to the input as the output must not empty the input.
+TEST(ConvertFile, RefusesToWriteIntoItsOwnInput)
+{
+    ScratchDir dir;
+    const std::string data = zeb_doubles({1, 2, 3});
+    write_file(dir.path("in.zeb"), data);
+    ASSERT_EQ(symlink(dir.path("in.zeb").c_str(), dir.path("soft.txt").c_str()), 0);
+    ASSERT_EQ(link(dir.path("in.zeb").c_str(), dir.path("hard.txt").c_str()), 0);
+    for (const char* name : {"soft.txt", "hard.txt"}) {
+        start_capture();
+        convert_file(dir.path("in.zeb").c_str(), dir.path(name).c_str(), 2, Double);
+        EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
+                                     "\nChyba: nelze vytvorit soubor " + dir.path(name) + "\n");
+        EXPECT_EQ(read_file(dir.path("in.zeb")), data) << name;
+    }
+}
+
+TEST(ConvertFile, FailedWriteIsReportedAndNotCounted)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), "/dev/full", 2, Double);
+    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
+                                 "\nVytvoren soubor /dev/full\n"
+                                 "Chyba: nelze zapsat do souboru /dev/full\n" + summary(0, 0));
+}
+
+TEST(ConvertFile, FailedReadIsReported)
+{
+    // Reading the start of a process's own memory fails with an I/O error.
+    ScratchDir dir;
+    start_capture();
+    convert_file("/proc/self/mem", dir.path("out.txt").c_str(), 2, Double);
+    EXPECT_EQ(end_capture(), "Otevren soubor /proc/self/mem\nVytvoren soubor " +
+                                 dir.path("out.txt") +
+                                 "\nChyba: nelze cist ze souboru /proc/self/mem\n" +
+                                 summary(0, 0));
+}
+
+// The table of the values of a pipe test, item by item.
+template <typename T, typename Write>
+std::string items_one_by_one(const std::vector<T>& values, std::int32_t sl, Write write_item)
+{
+    std::string table;
+    char item[64];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        table.append(item, write_item(item, values[i]));
+        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
+    }
+    return table;
+}
+
+// Pipes deliver bytes in pieces that split values; none may be lost, and no byte
+// of one may be left over from another: random bit patterns of both kinds, in
+// pieces of uneven sizes, through blocks that also split values.
+TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
+{
+    std::mt19937_64 random(77);
+    std::vector<double> doubles(60);
+    for (double& d : doubles)
+        d = std::bit_cast<double>(random());
+    std::vector<int> longs(120);
+    for (int& l : longs)
+        l = static_cast<int>(random());
+    struct Case {
+        DataType typl;
+        std::string bytes;
+        std::string table;
+    };
+    const Case cases[] = {
+        {Double, zeb_doubles(doubles), items_one_by_one(doubles, 3, write_double_item)},
+        {Long, zeb_longs(longs), items_one_by_one(longs, 3, write_long_item)},
+    };
+    for (const Case& c : cases) {
+        for (const Blocks& blocks : {production_blocks(), Blocks{20, 3}}) {
+            ScratchDir dir;
+            ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+            std::thread writer([&] {
+                int fd = open(dir.path("pipe").c_str(), O_WRONLY);
+                std::size_t piece = 0;
+                for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                    piece = std::min<std::size_t>(1 + random() % 13, c.bytes.size() - at);
+                    ssize_t ignored = write(fd, c.bytes.data() + at, piece);
+                    (void)ignored;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                close(fd);
+            });
+            start_capture();
+            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
+            std::string console = end_capture();
+            writer.join();
+            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
+            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
+            EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
+        }
+    }
+}
+
+}  // namespace

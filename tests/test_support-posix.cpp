@@ -1,0 +1,129 @@
+#include "tests/posix_support.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quirven-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    root = pattern;
+}
+
+bool file_exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string null_device()
+{
+    return "/dev/null";
+}
+
+std::string console_line_end()
+{
+    return "\n";
+}
+
+namespace {
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+// The words that run a program of the target: QUIRVEN_EMULATOR (the emulator's
+// words, separated by spaces, empty on the target itself), then the program.
+std::vector<std::string> program_words()
+{
+    std::vector<std::string> words;
+    std::istringstream emulator(QUIRVEN_EMULATOR);
+    for (std::string word; emulator >> word;)
+        words.push_back(word);
+    words.emplace_back(QUIRVEN_BINARY);
+    return words;
+}
+
+}  // namespace
+
+pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
+                    long file_size_limit)
+{
+    // Built before the fork: the child only execs.
+    std::vector<std::string> words = program_words();
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this process set
+        if (file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                                   static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (chdir(dir.c_str()) == 0)
+            execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int wait_for_exit(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
+                      long file_size_limit)
+{
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        std::abort();
+    pid_t pid = start_quirven(args, dir, out_pipe[1], err_pipe[1], file_size_limit);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult result;
+    std::thread err_reader([&] { result.err = read_all(err_pipe[0]); });
+    result.out = read_all(out_pipe[0]);
+    err_reader.join();
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    result.status = wait_for_exit(pid);
+    return result;
+}
+
+RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir)
+{
+    return run_quirven(args, dir, -1);
+}
