@@ -474,6 +474,7 @@ TEST(Faults, NoRoomForTheStacksOfThreads)
     for (const char* word : {QUIRVEN_BINARY, "-typl", "1", "-sl", "3"})
         words.emplace_back(word);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
