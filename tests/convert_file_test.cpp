@@ -31,19 +31,6 @@ Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
     return {console, read_file(dir.path("out.txt"))};
 }
 
-// The table that the items of these values make, built item by item.
-template <typename T, typename Write>
-std::string expected_table(const std::vector<T>& values, std::int32_t sl, Write write_item)
-{
-    std::string table;
-    char item[64];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        table.append(item, write_item(item, values[i]));
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
-}
-
 TEST(ConvertFile, SmallTables)
 {
     const std::string one = "1.000000000000e+00";

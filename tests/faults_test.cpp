@@ -39,17 +39,6 @@ long long occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-// Empty when the texts are equal; else where they part, without printing tables
-// of megabytes.
-std::string difference(const std::string& got, const std::string& expected)
-{
-    if (got == expected)
-        return "";
-    auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
-    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
-           ", first difference at byte " + std::to_string(at);
-}
-
 // Every item ends in exactly one TAB or LF.
 long long whole_items(const std::string& table)
 {

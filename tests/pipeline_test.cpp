@@ -67,16 +67,6 @@ std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32
     return table;
 }
 
-// Empty when the texts are equal; else where they part.
-std::string difference(const std::string& got, const std::string& expected)
-{
-    if (got == expected)
-        return "";
-    auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
-    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
-           ", first difference at byte " + std::to_string(at);
-}
-
 TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
 {
     struct Case {

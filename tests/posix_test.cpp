@@ -132,19 +132,6 @@ TEST(ConvertFile, FailedReadIsReported)
                                  summary(0, 0));
 }
 
-// The table of the values of a pipe test, item by item.
-template <typename T, typename Write>
-std::string items_one_by_one(const std::vector<T>& values, std::int32_t sl, Write write_item)
-{
-    std::string table;
-    char item[64];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        table.append(item, write_item(item, values[i]));
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
-}
-
 // Pipes deliver bytes in pieces that split values; none may be lost, and no byte
 // of one may be left over from another: random bit patterns of both kinds, in
 // pieces of uneven sizes, through blocks that also split values.
@@ -163,8 +150,8 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         std::string table;
     };
     const Case cases[] = {
-        {Double, zeb_doubles(doubles), items_one_by_one(doubles, 3, write_double_item)},
-        {Long, zeb_longs(longs), items_one_by_one(longs, 3, write_long_item)},
+        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
+        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
     };
     for (const Case& c : cases) {
         for (const Blocks& blocks : {production_blocks(), Blocks{20, 3}}) {

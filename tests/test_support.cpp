@@ -80,16 +80,18 @@ std::string with_separators(const std::vector<std::string>& items, std::int32_t 
     return text;
 }
 
-// Where two long texts first differ, and a little of each from there.
-std::string first_difference(const std::string& got, const std::string& expected)
+}  // namespace
+
+std::string difference(const std::string& got, const std::string& expected)
 {
+    if (got == expected)
+        return "";
     auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
     auto at = static_cast<std::size_t>(differs.first - got.begin());
-    return "from byte " + std::to_string(at) + ": got \"" + got.substr(at, 40) +
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
+           ", from byte " + std::to_string(at) + ": got \"" + got.substr(at, 40) +
            "\", expected \"" + expected.substr(at, 40) + "\"";
 }
-
-}  // namespace
 
 void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
                           std::size_t write_span, const std::vector<std::string>& items,
@@ -106,7 +108,7 @@ void expect_batches_write(BatchWriter write, const std::string& bytes, std::size
 
         std::int32_t expected_column = layout.column;
         std::string expected = with_separators(items, layout.columns, expected_column);
-        EXPECT_TRUE(got == expected) << first_difference(got, expected);
+        EXPECT_EQ(difference(got, expected), "");
         EXPECT_EQ(column, expected_column);
         char* last_start = end - 2;  // no item with its separator is shorter
         EXPECT_TRUE(std::all_of(last_start + write_span, out.data() + out.size(),

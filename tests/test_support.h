@@ -42,6 +42,23 @@ std::string console_text(const std::string& text);
 std::string zeb_doubles(const std::vector<double>& values);
 std::string zeb_longs(const std::vector<int>& values);
 
+// Empty when the texts are equal; else where they part, and a little of each
+// from there, without printing tables of megabytes.
+std::string difference(const std::string& got, const std::string& expected);
+
+// The table that the items of these values make, built item by item.
+template <typename T, typename Write>
+std::string expected_table(const std::vector<T>& values, std::int32_t sl, Write write_item)
+{
+    std::string table;
+    char item[64];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        table.append(item, write_item(item, values[i]));
+        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
+    }
+    return table;
+}
+
 // Where the items of a table begin: how many columns, and the column of the first.
 struct Layout {
     std::int32_t columns;
