@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # CI: the whole test suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. The programs that the tests start are
-# instrumented too; their reports go to files, shown here, since their standard
-# error is the tests' to check.
+# UndefinedBehaviorSanitizer; then the tests of the pipeline and of the
+# conversions that run it, built with ThreadSanitizer (a data race, a lock-order
+# inversion or a thread left running fails the step). The programs that the
+# tests start are instrumented too; their reports go to files, shown here,
+# since their standard error is the tests' to check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,21 +12,42 @@ cd "$(dirname "$0")/.."
 . .ci/install.sh
 install_packages cmake make clang-14 libclang-rt-14-dev libgtest-dev
 
-# Optimised a little, for speed; debug information, for the reports.
-cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQUIRVEN_SANITIZE=ON -DQUIRVEN_WERROR=ON >/dev/null
-cmake --build build-sanitize -j
-
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
-export ASAN_OPTIONS="log_path=$reports/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
-export UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:halt_on_error=1"
 status=0
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
-for report in "$reports"/report*; do
-    [ -e "$report" ] || continue
+
+# Configures build folder $1 with clang and the options after it, optimised a
+# little, for speed, with debug information, for the reports.
+configure() {
+    local build=$1
+    shift
+    cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQUIRVEN_WERROR=ON "$@" >/dev/null
+}
+
+# Any report fails the step.
+show_reports() {
+    for report in "$reports"/report*; do
+        [ -e "$report" ] || continue
+        status=1
+        echo "=== $report"
+        cat "$report"
+        rm -f "$report"
+    done
+}
+
+configure build-sanitize -DQUIRVEN_SANITIZE=ON
+cmake --build build-sanitize -j
+ASAN_OPTIONS="log_path=$reports/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
+UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
+show_reports
+
+configure build-tsan -DQUIRVEN_TSAN=ON
+cmake --build build-tsan -j "$(nproc)" --target quirven quirven_tests
+TSAN_OPTIONS="log_path=$reports/report:halt_on_error=1:second_deadlock_stack=1" \
+    build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*' --gtest_brief=1 ||
     status=1
-    echo "=== $report"
-    cat "$report"
-done
+show_reports
+[ $status -ne 0 ] || echo "sanitizers: the suite runs clean, and the pipeline's tests under ThreadSanitizer"
 exit $status
