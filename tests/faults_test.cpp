@@ -367,8 +367,8 @@ void expect_the_values_before_a_read_failure(FileHandle input, const std::vector
 }
 
 // A read that fails after many blocks. /proc/self/mem reads a file mapped past
-// its end as far as the end, and then fails. Its offsets are the addresses: the
-// mapping is asked for low in memory, where a 32-bit off_t reaches too.
+// its end as far as the end, and then fails. Its offsets are the addresses, past
+// 2 GiB on a 32-bit system too: the tests are built with large-file offsets.
 TEST(Faults, ReadThatFailsAfterManyBlocks)
 {
     ScratchDir dir;
@@ -376,8 +376,7 @@ TEST(Faults, ReadThatFailsAfterManyBlocks)
     const std::vector<int> values = random_longs(64 * page / 4);
     write_file(dir.path("mapped"), zeb_longs(values));
     const int file = open(dir.path("mapped").c_str(), O_RDONLY);
-    void* low = reinterpret_cast<void*>(std::uintptr_t{1} << 28);
-    void* mapped = file < 0 ? MAP_FAILED : mmap(low, 65 * page, PROT_READ, MAP_SHARED, file, 0);
+    void* mapped = file < 0 ? MAP_FAILED : mmap(nullptr, 65 * page, PROT_READ, MAP_SHARED, file, 0);
     const int memory = open("/proc/self/mem", O_RDONLY);
     const auto address = reinterpret_cast<std::uintptr_t>(mapped);
     const auto at = static_cast<off_t>(address);
