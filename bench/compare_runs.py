@@ -106,9 +106,9 @@ def ms(times, name):
     return statistics.median(times[name]) * 1000
 
 
-def cpu_sets(spec, first):
+def cpu_sets(counts, first):
     sets = []
-    for word in spec.split(","):
+    for word in counts.split(","):
         if word == "all":
             sets.append(("all (%d)" % len(os.sched_getaffinity(0)), None))
         else:

@@ -5,10 +5,10 @@
 #include "conversion/items/line_ends.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/long_items_avx2.h"
+#include "conversion/items/zeb_values.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -230,23 +230,13 @@ bool read_block(Run& run)
     return false;
 }
 
-// Assembled byte by byte, which compilers turn into one plain load.
-template <typename T>
-T load_little_endian(const unsigned char* bytes)
-{
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof value; ++i)
-        value |= static_cast<T>(bytes[i]) << (8 * i);
-    return value;
-}
-
 template <DataType kind>
 char* write_item(char* out, const unsigned char* bytes)
 {
     if constexpr (kind == Double)
-        return write_double_item(out, std::bit_cast<double>(load_little_endian<std::uint64_t>(bytes)));
+        return write_double_item(out, load_double(bytes));
     else
-        return write_long_item(out, static_cast<std::int32_t>(load_little_endian<std::uint32_t>(bytes)));
+        return write_long_item(out, load_long(bytes));
 }
 
 // Ends an item in column column of columns, and moves column on.
@@ -277,9 +267,7 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
         for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
             LongText first;
             LongText second;
-            long_texts(static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from)),
-                       static_cast<std::int32_t>(load_little_endian<std::uint32_t>(from + size)),
-                       first, second);
+            long_texts(load_long(from), load_long(from + size), first, second);
             out = end_item(write_long_text(out, first), columns, column);
             out = end_item(write_long_text(out, second), columns, column);
         }

@@ -10,11 +10,11 @@
 // The rest is the data.
 
 #include "conversion/convert_file.h"
+#include "conversion/items/zeb_values.h"
 #include "fuzz/console.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -69,15 +69,6 @@ std::string read_whole(const std::string& path)
         bytes.append(chunk, n);
     std::fclose(f);
     return bytes;
-}
-
-template <typename T>
-T load(const std::string& bytes, std::size_t at)
-{
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof value; ++i)
-        value |= static_cast<T>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
 }
 
 bool all_digits(std::string_view text)
@@ -194,11 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (end == table.size())
             fail("the table ends early", "item " + std::to_string(i));
         std::string_view item = std::string_view(table).substr(at, end - at);
-        std::size_t offset = static_cast<std::size_t>(i) * value_size;
-        bool fits =
-            run.kind == Double
-                ? double_item_fits(item, std::bit_cast<double>(load<std::uint64_t>(run.data, offset)))
-                : long_item_fits(item, static_cast<std::int32_t>(load<std::uint32_t>(run.data, offset)));
+        const auto* value =
+            reinterpret_cast<const unsigned char*>(run.data.data()) + static_cast<std::size_t>(i) * value_size;
+        bool fits = run.kind == Double ? double_item_fits(item, load_double(value))
+                                       : long_item_fits(item, load_long(value));
         if (!fits)
             fail("an item does not show its value",
                  "item " + std::to_string(i) + " [" + std::string(item) + "]");

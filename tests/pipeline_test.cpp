@@ -5,13 +5,13 @@
 #include "conversion/convert_file.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
+#include "conversion/items/zeb_values.h"
 #include "conversion/pipeline.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -42,15 +42,6 @@ std::string random_bytes(std::size_t size, std::uint64_t seed)
     return bytes;
 }
 
-template <typename T>
-T load(const std::string& bytes, std::size_t at)
-{
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof value; ++i)
-        value |= static_cast<T>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
-}
-
 // The table of the whole values in bytes, item by item.
 std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32_t sl)
 {
@@ -58,9 +49,9 @@ std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32
     std::string table;
     char item[64];
     for (std::size_t i = 0; (i + 1) * size <= bytes.size(); ++i) {
-        char* end = typl == Double
-                        ? write_double_item(item, std::bit_cast<double>(load<std::uint64_t>(bytes, i * size)))
-                        : write_long_item(item, static_cast<std::int32_t>(load<std::uint32_t>(bytes, i * size)));
+        const auto* value = reinterpret_cast<const unsigned char*>(bytes.data()) + i * size;
+        char* end = typl == Double ? write_double_item(item, load_double(value))
+                                   : write_long_item(item, load_long(value));
         table.append(item, end);
         table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
     }
