@@ -174,8 +174,9 @@ run_target() {
     # Relative to the repository: the checks change folder.
     program=$PWD/$program
 
+    # Tests on, whatever an earlier configuration of the folder left cached.
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
-        -DQUIRVEN_WERROR=ON >/dev/null
+        -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs"
     if [ -n "$suffix" ]; then
         # One server for the whole run makes each start of a program about ten
