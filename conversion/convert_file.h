@@ -12,11 +12,11 @@ enum DataType : std::int32_t {
 };
 
 // How a conversion's work is cut up: the input in blocks of bytes (at least 8; a
-// value may span two), each formatted by one of workers threads; with no workers
-// the calling thread does all the work. Every shape writes the same table.
+// value may span two), shared by threads; with one the calling thread does all
+// the work. Every shape writes the same table.
 struct Blocks {
     std::size_t bytes;
-    unsigned workers;
+    unsigned threads;
 };
 
 // Converts the file fic into the table foc with sl columns, reporting on standard

@@ -23,8 +23,9 @@ namespace {
 // pool stays small, large enough that handing one on costs next to nothing
 // beside formatting it. The writer writes consecutive blocks in one call.
 constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
-// Beyond this many workers the writer cannot keep up with them anyway.
-constexpr unsigned PRODUCTION_WORKERS = 8;
+// Beyond eight workers beside the reader and the writer, the writer cannot keep
+// up with them anyway.
+constexpr unsigned PRODUCTION_THREADS = 10;
 // Each write call costs ext4 about as much as 50 KiB more data: a call takes
 // as many formatted blocks as make this much.
 constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
@@ -32,14 +33,15 @@ constexpr std::size_t MAX_GATHERED = 16;  // blocks
 // On one processor, blocks large enough that one makes such a write.
 constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
-// Two slots a worker: one it formats, one formatted and waiting to be written,
-// and two more: the one being read and the one being written.
-constexpr std::size_t slots_for(unsigned workers)
+// Two slots for each thread, as each may format one: the one it formats and one
+// formatted and waiting to be written; and two more: the one being read and the
+// one being written. The calling thread alone reads two blocks ahead.
+constexpr std::size_t slots_for(unsigned threads)
 {
-    return 2 * std::size_t{workers} + 2;
+    return threads < 2 ? 2 : 2 * std::size_t{threads} + 2;
 }
-constexpr unsigned MAX_WORKERS = 31;
-constexpr std::size_t MAX_SLOTS = slots_for(MAX_WORKERS);
+constexpr unsigned MAX_THREADS = 32;
+constexpr std::size_t MAX_SLOTS = slots_for(MAX_THREADS);
 
 // An item in the last column ends in CR LF: 13 bytes at most for the 4 of a long,
 // more than the 22 for the 8 of a double.
@@ -64,11 +66,11 @@ constexpr std::size_t cache_lines(std::size_t bytes)
 // nothing to allocate, so nothing that can fail, and untouched pages cost no
 // memory.
 constexpr std::size_t INPUT_POOL_BYTES =
-    std::max(slots_for(PRODUCTION_WORKERS) * cache_lines(BLOCK_BYTES),
-             slots_for(0) * cache_lines(SERIAL_BLOCK_BYTES));
+    std::max(slots_for(PRODUCTION_THREADS) * cache_lines(BLOCK_BYTES),
+             slots_for(1) * cache_lines(SERIAL_BLOCK_BYTES));
 constexpr std::size_t OUTPUT_POOL_BYTES =
-    std::max(slots_for(PRODUCTION_WORKERS) * cache_lines(output_bytes(BLOCK_BYTES)),
-             slots_for(0) * cache_lines(output_bytes(SERIAL_BLOCK_BYTES)));
+    std::max(slots_for(PRODUCTION_THREADS) * cache_lines(output_bytes(BLOCK_BYTES)),
+             slots_for(1) * cache_lines(output_bytes(SERIAL_BLOCK_BYTES)));
 alignas(64) unsigned char input_pool[INPUT_POOL_BYTES];
 alignas(64) char output_pool[OUTPUT_POOL_BYTES];
 
@@ -122,8 +124,10 @@ struct Run {
     std::array<std::size_t, MAX_SLOTS> free_slots{};
     std::size_t free_count = 0;
     bool reader_waiting = false;  // for a free slot
+    bool writer_waiting = false;  // for a block to write or to format
     std::int64_t low_water = 1;   // blocks in flight that leave the writer little to do
     unsigned busy = 0;            // workers formatting
+    unsigned idle = 0;            // workers waiting for a block
     bool input_done = false;
     bool read_failed = false;
     bool stopped = false;  // by a failed write: no thread is to go on
@@ -177,57 +181,6 @@ InputEnd fill(Run& run, Slot& slot)
     slot.values = whole / size;
     run.values_read += static_cast<std::int64_t>(slot.values);
     return end;
-}
-
-// Reads the next block into a free slot; false once the input has ended or the
-// run has stopped.
-bool read_block(Run& run)
-{
-    std::size_t index = 0;
-    {
-        std::unique_lock hold(run.lock);
-        // A busy writer does not wake the reader as it frees slots: the reader,
-        // woken, is often put on the writer's processor, which then waits for it.
-        // A worker or the writer about to run dry wakes it, and it looks again
-        // after a short while anyway; the writer wakes it too when little is left
-        // to write, for systems whose timed waits are coarse.
-        if (run.free_count == 0) {
-            run.reader_waiting = true;
-            for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;
-                 pause = std::min(2 * pause, LONGEST_PAUSE))
-                run.slot_free.wait_for(hold, pause);
-            run.reader_waiting = false;
-        }
-        if (run.stopped)
-            return false;
-        index = run.free_slots[--run.free_count];
-    }
-    Slot& slot = run.slots[index];
-    const InputEnd end = fill(run, slot);
-    bool wake_worker = false;
-    {
-        const std::lock_guard hold(run.lock);
-        if (slot.values > 0)
-            slot_index(run, run.read++) = index;
-        else
-            run.free_slots[run.free_count++] = index;
-        // A busy worker takes the next block when it is done; another is woken
-        // only when there are more blocks than that.
-        wake_worker = run.read - run.taken > run.busy;
-        if (end != InputEnd::NOT_YET) {
-            run.input_done = true;
-            // After a failed write the run had ended already.
-            run.read_failed = end == InputEnd::FAILED && !run.stopped;
-        }
-    }
-    if (end == InputEnd::NOT_YET) {
-        if (wake_worker)
-            run.block_read.notify_one();
-        return true;
-    }
-    run.block_read.notify_all();
-    run.block_formatted.notify_one();
-    return false;
 }
 
 template <DataType kind>
@@ -331,104 +284,186 @@ int write_out(Table& table, Slot* const* blocks, std::size_t count)
     return 0;
 }
 
+// Takes the next block read, lets the lock go while it formats it and takes the
+// lock again; true when the block is the next to write.
+bool format_next(Run& run, std::unique_lock<std::mutex>& hold)
+{
+    const std::int64_t block = run.taken++;
+    Slot& slot = slot_of(run, block);
+    hold.unlock();
+    format(run, slot);
+    hold.lock();
+    slot.formatted = true;
+    return block == run.written;
+}
+
+// The reader and the writer format a block when their own work has to wait and
+// no worker waits for it.
+bool can_help(const Run& run)
+{
+    return !run.stopped && run.taken < run.read && run.idle == 0;
+}
+
+// Formats the next block read, for a thread whose own work has to wait.
+void help(Run& run, std::unique_lock<std::mutex>& hold)
+{
+    if (format_next(run, hold)) {
+        hold.unlock();
+        run.block_formatted.notify_one();
+        hold.lock();
+    }
+}
+
+// Reads the next block into a free slot; false once the input has ended or the
+// run has stopped.
+bool read_block(Run& run)
+{
+    std::size_t index = 0;
+    {
+        std::unique_lock hold(run.lock);
+        // A busy writer does not wake the reader as it frees slots: the reader,
+        // woken, is often put on the writer's processor, which then waits for it.
+        // A worker or the writer about to run dry wakes it, and it looks again
+        // after a short while anyway; the writer wakes it too when little is left
+        // to write, for systems whose timed waits are coarse.
+        for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
+            if (can_help(run)) {
+                help(run, hold);
+                pause = FIRST_PAUSE;
+                continue;
+            }
+            run.reader_waiting = true;
+            run.slot_free.wait_for(hold, pause);
+            run.reader_waiting = false;
+            pause = std::min(2 * pause, LONGEST_PAUSE);
+        }
+        if (run.stopped)
+            return false;
+        index = run.free_slots[--run.free_count];
+    }
+    Slot& slot = run.slots[index];
+    const InputEnd end = fill(run, slot);
+    bool wake_worker = false;
+    bool wake_writer = false;
+    {
+        const std::lock_guard hold(run.lock);
+        if (slot.values > 0)
+            slot_index(run, run.read++) = index;
+        else
+            run.free_slots[run.free_count++] = index;
+        // A busy worker takes the next block when it is done; another, or else
+        // the writer, is woken only when there are more blocks than that.
+        const bool more = run.read - run.taken > run.busy;
+        wake_worker = more && run.idle > 0;
+        wake_writer = more && run.idle == 0 && run.writer_waiting;
+        if (end != InputEnd::NOT_YET) {
+            run.input_done = true;
+            // After a failed write the run had ended already.
+            run.read_failed = end == InputEnd::FAILED && !run.stopped;
+        }
+    }
+    if (end == InputEnd::NOT_YET) {
+        if (wake_worker)
+            run.block_read.notify_one();
+        if (wake_writer)
+            run.block_formatted.notify_one();
+        return true;
+    }
+    run.block_read.notify_all();
+    run.block_formatted.notify_one();
+    return false;
+}
+
 // A worker: formats blocks in the order they were read, each into its own slot.
 void format_blocks(Run& run)
 {
+    std::unique_lock hold(run.lock);
     for (;;) {
-        std::int64_t block = 0;
-        Slot* slot = nullptr;
-        {
-            std::unique_lock hold(run.lock);
-            run.block_read.wait(
-                hold, [&] { return run.stopped || run.input_done || run.taken < run.read; });
-            if (run.stopped || run.taken == run.read)
-                return;
-            block = run.taken++;
-            slot = &slot_of(run, block);
-            ++run.busy;
+        ++run.idle;
+        run.block_read.wait(
+            hold, [&] { return run.stopped || run.input_done || run.taken < run.read; });
+        --run.idle;
+        if (run.stopped || run.taken == run.read)
+            return;
+        ++run.busy;
+        const bool next_to_write = format_next(run, hold);
+        --run.busy;
+        // A worker about to run dry wakes a reader that waits for slots the
+        // writer has freed: the wake-up costs the idle, not the writer.
+        const bool wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
+        if (next_to_write || wake_reader) {
+            hold.unlock();
+            if (next_to_write)
+                run.block_formatted.notify_one();
+            if (wake_reader)
+                run.slot_free.notify_one();
+            hold.lock();
         }
-        format(run, *slot);
-        bool next_to_write = false;
-        bool wake_reader = false;
-        {
-            const std::lock_guard hold(run.lock);
-            --run.busy;
-            slot->formatted = true;
-            next_to_write = block == run.written;
-            // A worker about to run dry wakes a reader that waits for slots the
-            // writer has freed: the wake-up costs the idle, not the writer.
-            wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
-        }
-        if (next_to_write)
-            run.block_formatted.notify_one();
-        if (wake_reader)
-            run.slot_free.notify_one();
     }
+}
+
+bool next_is_formatted(Run& run)
+{
+    return run.written < run.read && slot_of(run, run.written).formatted;
 }
 
 // The writer: writes the formatted blocks strictly in input order, and stops
 // everything at the first write that fails.
 void write_blocks(Run& run)
 {
+    std::unique_lock hold(run.lock);
     for (;;) {
+        run.writer_waiting = true;
+        run.block_formatted.wait(hold, [&] {
+            return run.stopped || (run.input_done && run.written == run.read) ||
+                   next_is_formatted(run) || can_help(run);
+        });
+        run.writer_waiting = false;
+        if (run.stopped || run.written == run.read)
+            return;
+        if (!next_is_formatted(run)) {
+            format_next(run, hold);
+            continue;
+        }
+        // The formatted blocks that follow in order, as many as make a large write.
         std::array<Slot*, MAX_GATHERED> blocks{};
         std::size_t count = 0;
-        {
-            std::unique_lock hold(run.lock);
-            run.block_formatted.wait(hold, [&] {
-                return run.stopped || (run.input_done && run.written == run.read) ||
-                       (run.written < run.read && slot_of(run, run.written).formatted);
-            });
-            if (run.stopped || run.written == run.read)
-                return;
-            // The formatted blocks that follow in order, as many as make a large write.
-            std::size_t bytes = 0;
-            for (std::int64_t block = run.written; count < MAX_GATHERED && bytes < GATHERED_BYTES &&
-                                                   block < run.read && slot_of(run, block).formatted;
-                 ++block) {
-                blocks[count] = &slot_of(run, block);
-                bytes += static_cast<std::size_t>(blocks[count]->end - blocks[count]->output);
-                ++count;
-            }
+        std::size_t bytes = 0;
+        for (std::int64_t block = run.written; count < MAX_GATHERED && bytes < GATHERED_BYTES &&
+                                               block < run.read && slot_of(run, block).formatted;
+             ++block) {
+            blocks[count] = &slot_of(run, block);
+            bytes += static_cast<std::size_t>(blocks[count]->end - blocks[count]->output);
+            ++count;
         }
+        hold.unlock();
         const bool failed = write_out(*run.table, blocks.data(), count) != 0;
-        bool wake_reader = false;
-        {
-            const std::lock_guard hold(run.lock);
-            for (std::size_t i = 0; i < count; ++i) {
-                blocks[i]->formatted = false;
-                release(run, run.written++);
-            }
-            run.stopped = failed;
-            // A writer with nothing formatted to write next wakes the reader: the
-            // wake-up then costs it nothing. So does one with little left.
-            const bool runs_dry = run.written == run.read || !slot_of(run, run.written).formatted;
-            wake_reader = failed || (run.reader_waiting &&
-                                     (runs_dry || run.read - run.written <= run.low_water));
+        hold.lock();
+        for (std::size_t i = 0; i < count; ++i) {
+            blocks[i]->formatted = false;
+            release(run, run.written++);
         }
-        if (wake_reader)
+        run.stopped = failed;
+        // A writer with nothing formatted to write next wakes the reader: the
+        // wake-up then costs it nothing. So does one with little left.
+        const bool wake_reader =
+            failed || (run.reader_waiting && (!next_is_formatted(run) ||
+                                              run.read - run.written <= run.low_water));
+        if (wake_reader) {
+            hold.unlock();
             run.slot_free.notify_one();
-        if (failed) {
-            run.block_read.notify_all();
-            return;
+            if (failed)
+                run.block_read.notify_all();
+            hold.lock();
         }
+        if (failed)
+            return;
     }
-}
-
-void stop(Run& run)
-{
-    {
-        const std::lock_guard hold(run.lock);
-        run.stopped = true;
-    }
-    run.block_read.notify_all();
-    run.block_formatted.notify_one();
-    run.slot_free.notify_one();
 }
 
 struct Threads {
     std::thread writer;
-    std::array<std::thread, MAX_WORKERS> workers;
+    std::array<std::thread, MAX_THREADS - 2> workers;
     unsigned workers_started = 0;
 };
 
@@ -446,8 +481,8 @@ bool start(std::thread& thread, void (*body)(Run&), Run& run)
     }
 }
 
-// Starts the writer and up to count workers; false, with none running, when not
-// the writer and one worker could be had.
+// Starts the writer and up to count workers; false, with none running, when the
+// writer could not be had.
 bool start_threads(Run& run, Threads& threads, unsigned count)
 {
     if (!start(threads.writer, write_blocks, run))
@@ -455,12 +490,7 @@ bool start_threads(Run& run, Threads& threads, unsigned count)
     while (threads.workers_started < count &&
            start(threads.workers[threads.workers_started], format_blocks, run))
         ++threads.workers_started;
-    if (threads.workers_started > 0)
-        return true;
-    stop(run);
-    threads.writer.join();
-    run.stopped = false;
-    return false;
+    return true;
 }
 
 void join_threads(Threads& threads)
@@ -468,6 +498,14 @@ void join_threads(Threads& threads)
     for (unsigned i = 0; i < threads.workers_started; ++i)
         threads.workers[i].join();
     threads.writer.join();
+}
+
+// Once the input has ended the reader formats what is left, beside the others.
+void format_the_rest(Run& run)
+{
+    std::unique_lock hold(run.lock);
+    while (!run.stopped && run.taken < run.read)
+        help(run, hold);
 }
 
 void convert_on_calling_thread(Run& run)
@@ -493,8 +531,8 @@ Blocks production_blocks()
     // On one processor, threads could only take turns.
     const unsigned processors = usable_processors();
     if (processors < 2)
-        return {SERIAL_BLOCK_BYTES, 0};
-    return {BLOCK_BYTES, std::min(processors, PRODUCTION_WORKERS)};
+        return {SERIAL_BLOCK_BYTES, 1};
+    return {BLOCK_BYTES, std::min(processors, PRODUCTION_THREADS)};
 }
 
 int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
@@ -502,9 +540,9 @@ int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
 {
     // Blocks of at least one value each, in as many slots as the pool holds.
     const std::size_t bytes = std::clamp<std::size_t>(blocks.bytes, 8, SERIAL_BLOCK_BYTES);
-    const unsigned workers = std::min(blocks.workers, MAX_WORKERS);
+    const unsigned threads = std::clamp(blocks.threads, 1u, MAX_THREADS);
     const std::size_t slot_count =
-        std::min({slots_for(workers), sizeof input_pool / cache_lines(bytes),
+        std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
                   sizeof output_pool / cache_lines(output_bytes(bytes))});
     Run run{in, &table, typl, sl, bytes};
     for (std::size_t i = 0; i < slot_count; ++i) {
@@ -517,11 +555,12 @@ int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
     // An input that fits one block needs no thread: two are read before any starts.
     if (read_block(run))
         read_block(run);
-    Threads threads;
-    if (!run.input_done && workers > 0 && start_threads(run, threads, workers)) {
+    Threads workers;
+    if (!run.input_done && threads > 1 && start_threads(run, workers, threads - 2)) {
         while (read_block(run)) {
         }
-        join_threads(threads);
+        format_the_rest(run);
+        join_threads(workers);
     } else {
         convert_on_calling_thread(run);
     }

@@ -3,10 +3,12 @@
 // The conversion in blocks. The calling thread reads the input into the slots of
 // a fixed pool; worker threads format each block into the slot's output block;
 // one writer thread writes the blocks to the table strictly in input order, so
-// that reading, formatting and writing overlap. The first item of a block has the
-// column its value's index gives, so the table does not depend on where blocks
-// begin or which thread formats them. A failed write stops every thread; without
-// workers (one processor, or no thread to be had) the calling thread does it all.
+// that reading, formatting and writing overlap. The reader and the writer format
+// blocks too while their own work waits, so that on two processors the two of
+// them share it all. The first item of a block has the column its value's index
+// gives, so the table does not depend on where blocks begin or which thread
+// formats them. A failed write stops every thread; without a writer (one
+// processor, or no thread to be had) the calling thread does it all.
 
 #include "conversion/convert_file.h"
 #include "conversion/platform/files.h"

@@ -139,7 +139,7 @@ ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::i
 }
 
 // Ways to convert in a folder with a limit on file sizes: the program itself, in
-// its own shape, and convert_file in blocks of 4 KiB with 8 workers, which has
+// its own shape, and convert_file in blocks of 4 KiB with 10 threads, which has
 // many blocks in flight when a fault comes. Both print the conversion's messages
 // last.
 using Conversion = std::function<ChildRun(const std::vector<std::string>& args, const std::string& dir,
@@ -158,7 +158,7 @@ ChildRun run_the_program(const std::vector<std::string>& args, const std::string
 // own then (under ThreadSanitizer the child of such a process may start none).
 ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
-    const Blocks small = {4096, 8};
+    const Blocks small = {4096, 10};
     std::string foc = "out.txt";
     std::int32_t sl = 2;
     DataType typl = Double;
@@ -352,12 +352,12 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
 // table out.txt of dir in blocks of 1000 bytes: every value read before the
 // failure is written, and the failure is told.
 void expect_the_values_before_a_read_failure(FileHandle input, const std::vector<int>& values,
-                                             const ScratchDir& dir, unsigned workers)
+                                             const ScratchDir& dir, unsigned threads)
 {
     const FileHandle out = open_table(dir.path("out.txt").c_str());
     ASSERT_NE(out, NO_FILE);
     Table table = {out, true, 0, 0, 0, false};
-    EXPECT_EQ(convert_blocks(input, table, 3, Long, {1000, workers}), -1);
+    EXPECT_EQ(convert_blocks(input, table, 3, Long, {1000, threads}), -1);
     give_back_reserve(table);
     close_file(out);
     EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "");
@@ -384,12 +384,12 @@ TEST(Faults, ReadThatFailsAfterManyBlocks)
     if (mapped == MAP_FAILED || memory < 0) {
         ADD_FAILURE() << "cannot map a file or open /proc/self/mem";
     } else {
-        for (unsigned workers : {0u, 4u}) {
-            SCOPED_TRACE(std::to_string(workers) + " workers");
+        for (unsigned threads : {1u, 6u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
             skipped = at < 0 || static_cast<std::uintptr_t>(at) != address || lseek(memory, at, SEEK_SET) != at;
             if (skipped)
                 break;
-            expect_the_values_before_a_read_failure(memory, values, dir, workers);
+            expect_the_values_before_a_read_failure(memory, values, dir, threads);
         }
     }
     if (memory >= 0)

@@ -1,5 +1,5 @@
 // The pipeline writes the table of the one-thread path whatever the block size,
-// the number of workers and where blocks and rows begin. In-process and portable:
+// the number of threads and where blocks and rows begin. In-process and portable:
 // the faults of a run in blocks are tested in faults_test.cpp.
 
 #include "conversion/convert_file.h"
@@ -90,12 +90,12 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
         ScratchDir dir;
         const std::string bytes = random_bytes(c.values * (c.typl == Double ? 8 : 4) + c.fragment, seed++);
         write_file(dir.path("in.zeb"), bytes);
-        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 0});
+        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 1});
         EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;
-        for (unsigned workers : {0u, 1u, 3u, 8u}) {
-            const Outcome got = convert(dir, c.sl, c.typl, {c.block, workers});
-            EXPECT_EQ(difference(got.table, one_thread.table), "") << c.what << ", " << workers << " workers";
-            EXPECT_EQ(got.console, one_thread.console) << c.what << ", " << workers << " workers";
+        for (unsigned threads : {1u, 2u, 3u, 5u, 10u}) {
+            const Outcome got = convert(dir, c.sl, c.typl, {c.block, threads});
+            EXPECT_EQ(difference(got.table, one_thread.table), "") << c.what << ", " << threads << " threads";
+            EXPECT_EQ(got.console, one_thread.console) << c.what << ", " << threads << " threads";
         }
     }
 }

@@ -154,7 +154,7 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
     };
     for (const Case& c : cases) {
-        for (const Blocks& blocks : {production_blocks(), Blocks{20, 3}}) {
+        for (const Blocks& blocks : {production_blocks(), Blocks{20, 5}}) {
             ScratchDir dir;
             ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
             std::thread writer([&] {
