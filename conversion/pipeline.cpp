@@ -555,12 +555,12 @@ int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
     // An input that fits one block needs no thread: two are read before any starts.
     if (read_block(run))
         read_block(run);
-    Threads workers;
-    if (!run.input_done && threads > 1 && start_threads(run, workers, threads - 2)) {
+    Threads others;
+    if (!run.input_done && threads > 1 && start_threads(run, others, threads - 2)) {
         while (read_block(run)) {
         }
         format_the_rest(run);
-        join_threads(workers);
+        join_threads(others);
     } else {
         convert_on_calling_thread(run);
     }
