@@ -284,9 +284,11 @@ int write_out(Table& table, Slot* const* blocks, std::size_t count)
     return 0;
 }
 
-// Takes the next block read, lets the lock go while it formats it and takes the
-// lock again; true when the block is the next to write.
-bool format_next(Run& run, std::unique_lock<std::mutex>& hold)
+// Takes the next block read and formats it, with the lock let go meanwhile.
+// Wakes the writer when the block is the next to write, and a reader that waits
+// for slots the writer has freed when no block is left to take: the wake-up
+// costs a thread about to run dry, not the writer.
+void format_next(Run& run, std::unique_lock<std::mutex>& hold)
 {
     const std::int64_t block = run.taken++;
     Slot& slot = slot_of(run, block);
@@ -294,7 +296,16 @@ bool format_next(Run& run, std::unique_lock<std::mutex>& hold)
     format(run, slot);
     hold.lock();
     slot.formatted = true;
-    return block == run.written;
+    const bool next_to_write = block == run.written;
+    const bool wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
+    if (!next_to_write && !wake_reader)
+        return;
+    hold.unlock();
+    if (next_to_write)
+        run.block_formatted.notify_one();
+    if (wake_reader)
+        run.slot_free.notify_one();
+    hold.lock();
 }
 
 // The reader and the writer format a block when their own work has to wait and
@@ -302,16 +313,6 @@ bool format_next(Run& run, std::unique_lock<std::mutex>& hold)
 bool can_help(const Run& run)
 {
     return !run.stopped && run.taken < run.read && run.idle == 0;
-}
-
-// Formats the next block read, for a thread whose own work has to wait.
-void help(Run& run, std::unique_lock<std::mutex>& hold)
-{
-    if (format_next(run, hold)) {
-        hold.unlock();
-        run.block_formatted.notify_one();
-        hold.lock();
-    }
 }
 
 // Reads the next block into a free slot; false once the input has ended or the
@@ -328,7 +329,7 @@ bool read_block(Run& run)
         // to write, for systems whose timed waits are coarse.
         for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
             if (can_help(run)) {
-                help(run, hold);
+                format_next(run, hold);
                 pause = FIRST_PAUSE;
                 continue;
             }
@@ -386,19 +387,8 @@ void format_blocks(Run& run)
         if (run.stopped || run.taken == run.read)
             return;
         ++run.busy;
-        const bool next_to_write = format_next(run, hold);
+        format_next(run, hold);
         --run.busy;
-        // A worker about to run dry wakes a reader that waits for slots the
-        // writer has freed: the wake-up costs the idle, not the writer.
-        const bool wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
-        if (next_to_write || wake_reader) {
-            hold.unlock();
-            if (next_to_write)
-                run.block_formatted.notify_one();
-            if (wake_reader)
-                run.slot_free.notify_one();
-            hold.lock();
-        }
     }
 }
 
@@ -505,7 +495,7 @@ void format_the_rest(Run& run)
 {
     std::unique_lock hold(run.lock);
     while (!run.stopped && run.taken < run.read)
-        help(run, hold);
+        format_next(run, hold);
 }
 
 void convert_on_calling_thread(Run& run)

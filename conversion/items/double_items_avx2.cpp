@@ -5,8 +5,8 @@
 #include "conversion/items/double_scaling.h"
 #include "conversion/items/line_ends.h"
 #include "conversion/items/powers_of_ten.h"
+#include "conversion/items/zeb_values.h"
 
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -67,18 +67,11 @@ QUIRVEN_AVX2 inline __m256i significand_texts(__m256i x)
     return _mm256_or_si256(x, avx2::each_lane(text));
 }
 
-std::uint64_t load_bits(const unsigned char* from)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, from, 8);  // little-endian, as every AVX2 processor
-    return bits;
-}
-
 [[gnu::noinline]] char* write_one_at_a_time(char* out, const unsigned char* from,
                                             std::uint32_t lasts)
 {
     for (std::size_t i = 0; i < 4; ++i)
-        out = end_item(write_double_item(out, std::bit_cast<double>(load_bits(from + 8 * i))),
+        out = end_item(write_double_item(out, load_double(from + 8 * i)),
                        (lasts >> i & 1) != 0);
     return out;
 }
@@ -116,7 +109,7 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         // Table lookups are quicker one at a time than gathered.
         Scaling scalings[4];
         for (std::size_t i = 0; i < 4; ++i)
-            scalings[i] = normal_scaling(load_bits(from + 8 * i));
+            scalings[i] = normal_scaling(load_little_endian<std::uint64_t>(from + 8 * i));
         __m256i power = _mm256_setr_epi64x(
             static_cast<long long>(scalings[0].row->power_high),
             static_cast<long long>(scalings[1].row->power_high),

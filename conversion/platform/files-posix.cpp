@@ -26,11 +26,6 @@ FileIdentity identity_from(const struct stat& status)
 
 }  // namespace
 
-bool same_file(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.file == b.file;
-}
-
 FileHandle open_input(const char* name)
 {
     int fd = open(name, O_RDONLY | O_CLOEXEC);

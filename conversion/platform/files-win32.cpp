@@ -27,11 +27,6 @@ constexpr std::size_t LARGEST_CALL = std::size_t{1} << 30;
 
 }  // namespace
 
-bool same_file(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.file == b.file;
-}
-
 // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted.
 FileHandle open_input(const char* name)
 {

@@ -20,7 +20,10 @@ struct FileIdentity {
     bool regular;  // a plain file on a disk, which can be emptied and reserved
 };
 
-bool same_file(const FileIdentity& a, const FileIdentity& b);
+inline bool same_file(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.file == b.file;
+}
 
 // Opens an existing file for reading, in binary mode; a folder counts as a file
 // that cannot be opened. Returns NO_FILE on failure.
