@@ -3,9 +3,10 @@
 an earlier build of quirven, against hexdump and against a plain copy.
 
 Makes a 32 MB input of each kind and, for every comparison, runs the commands
-in turn (A B C A B C ...), each timed run writing a new file: earlier outputs
-are removed and `sync` is run before it, outside the timing. Prints the medians
-of the time ratios of the runs side by side, and quirven's peak memory.
+in turn, each round starting with the next (A B C, B C A, C A B ...), each
+timed run writing a new file: earlier outputs are removed and `sync` is run
+before it, outside the timing. Prints the medians of the time ratios of the
+runs side by side, and quirven's peak memory.
 
 - floor: write_floor (bench/write_floor.cpp) writes as many bytes as the table
   from one warm 1 MiB buffer in 1 MiB writes, with the converter's reserve
@@ -88,11 +89,13 @@ def quirven_argv(quirven, kind, source, table):
 
 
 def side_by_side(commands, rounds):
-    """commands: (name, argv, outputs) in the order they run in each round;
-    returns each name's times."""
+    """commands: (name, argv, outputs); returns each name's times. Each round
+    starts with the next command: on this kind of machine the first of a round
+    ran some per cent faster than the others, whichever it was."""
     times = {name: [] for name, _, _ in commands}
-    for _ in range(rounds):
-        for name, argv, outputs in commands:
+    for r in range(rounds):
+        k = r % len(commands)
+        for name, argv, outputs in commands[k:] + commands[:k]:
             times[name].append(timed(argv, outputs))
     return times
 

@@ -324,9 +324,10 @@ bool read_block(Run& run)
         std::unique_lock hold(run.lock);
         // A busy writer does not wake the reader as it frees slots: the reader,
         // woken, is often put on the writer's processor, which then waits for it.
-        // A worker or the writer about to run dry wakes it, and it looks again
-        // after a short while anyway; the writer wakes it too when little is left
-        // to write, for systems whose timed waits are coarse.
+        // A thread that runs out of blocks to format, or a writer about to run
+        // dry, wakes it, and it looks again after a short while anyway; the writer
+        // wakes it too when little is left to write, for systems whose timed
+        // waits are coarse.
         for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
             if (can_help(run)) {
                 format_next(run, hold);
