@@ -3,7 +3,8 @@
 # page in /usr/share/man/man1, the page compressed as Debian's policy asks. In a
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
 # with quirven.exe, README.txt and the manual rendered as MANUAL.txt, the text
-# files with CR LF line ends.
+# files with CR LF line ends. A DOS build makes quirven-<version>-dos.zip
+# (cmake/dos_package.cmake).
 
 set(CPACK_PACKAGE_NAME quirven)
 set(CPACK_PACKAGE_VENDOR "QUIRVEN developers")
@@ -18,7 +19,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 
-if(WIN32)
+if(DOS)
+  include(${CMAKE_CURRENT_LIST_DIR}/dos_package.cmake)
+elseif(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
