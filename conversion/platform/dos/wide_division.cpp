@@ -41,7 +41,7 @@ std::uint64_t divide(std::uint64_t n, std::uint64_t d, std::uint64_t& remainder)
                       (31 - shift);
     if (q != 0)
         --q;
-    std::uint64_t r = n - std::uint64_t{q} * d;
+    std::uint64_t r = n - static_cast<std::uint64_t>(q) * d;
     if (r >= d) {
         ++q;
         r -= d;
@@ -52,6 +52,7 @@ std::uint64_t divide(std::uint64_t n, std::uint64_t d, std::uint64_t& remainder)
 
 }  // namespace
 
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): GCC's names
 extern "C" {
 
 std::uint64_t __udivmoddi4(std::uint64_t n, std::uint64_t d, std::uint64_t* remainder)
@@ -95,3 +96,4 @@ std::int64_t __moddi3(std::int64_t n, std::int64_t d)
 }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
