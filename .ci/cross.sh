@@ -31,15 +31,8 @@ for target in "${targets[@]}"; do
         *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
     esac
 done
-# wine32 comes from the i386 architecture. install_packages reads the package
-# lists only once a shell, so after adding an architecture they are read here.
-if [[ " ${targets[*]} " == *" windows-i686 "* ]] &&
-    ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get update -qq
-    QUIRVEN_APT_UPDATED=1
-fi
-# All at once, before the targets run side by side.
+# All at once, before the targets run side by side (install_packages adds the
+# i386 architecture that wine32 comes from).
 install_packages "${packages[@]}"
 
 work=$(mktemp -d)
