@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# CI: the README's recipes for the table. The readers' recipes run in ctest as
-# read_back, which a build without pandas and numpy leaves out: here it must be
-# there and pass. The scripts that convert many files run on the samples: the
-# shell loop and its xargs variant must write the shipped tables and report a
-# file that fails. Given a Windows quirven.exe (the argument, or QUIRVEN_EXE),
-# the batch file must do the same under Wine's cmd. Uses the build of the
-# README's test command.
+# CI: the README's recipes for reading the table and the scripts of its "Batch
+# use". The readers' recipes run in ctest as read_back, which a build without
+# pandas and numpy leaves out: here it must be there and pass. The scripts in
+# examples/ that convert many files run on the samples: the shell loop and its
+# xargs variant must write the shipped tables and report a file that fails.
+# Given a Windows quirven.exe (the argument, or QUIRVEN_EXE), the batch file
+# must do the same under Wine's cmd. Uses the build of the README's test
+# command.
 #   bash .ci/recipes.sh [QUIRVEN.EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
