@@ -152,7 +152,8 @@ output=surface
 [dosbox]
 memsize=16
 [cpu]
-core=auto
+# The dynamic core runs real-mode code too, and about twice as fast.
+core=dynamic
 cycles=max
 [mixer]
 nosound=true

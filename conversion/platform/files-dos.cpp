@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::uint16_t ERROR_FILE_NOT_FOUND = 2;
-constexpr std::uint16_t READ_ONLY = 0;
-constexpr std::uint16_t WRITE_ONLY = 1;
 constexpr std::uint16_t NORMAL_FILE = 0;  // not read-only, hidden or system
 
 // The most bytes one read or write moves.
@@ -131,16 +129,6 @@ FileHandle opened(FileHandle file, const char* name)
     return file;
 }
 
-FileHandle open_existing(const char* name, std::uint16_t access)
-{
-    DosRegisters r = {0x716C, access, NORMAL_FILE, 0x01, offset_of(name), 0};
-    const int status = int21(r);
-    if (!long_names_missing(r))
-        return status == 0 ? r.ax : NO_FILE;
-    r = {static_cast<std::uint16_t>(0x3D00 | access), 0, 0, offset_of(name), 0, 0};
-    return int21(r) == 0 ? r.ax : NO_FILE;
-}
-
 // Opens the file for writing, or creates it; an existing one keeps its bytes.
 FileHandle open_or_create(const char* name)
 {
@@ -168,8 +156,7 @@ FileHandle open_name(const char* name, std::uint16_t access)
             remember(file, {});
         return file;
     }
-    return opened(access == READ_ONLY ? open_existing(target.name, READ_ONLY)
-                                      : open_or_create(target.name),
+    return opened(access == READ_ONLY ? dos_open(target.name, READ_ONLY) : open_or_create(target.name),
                   target.name);
 }
 
@@ -229,10 +216,8 @@ int cut_file(FileHandle file, std::int64_t size)
 
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)
 {
-    DosRegisters r = {0x3F00, static_cast<std::uint16_t>(file),
-                      static_cast<std::uint16_t>(size < LARGEST_CALL ? size : LARGEST_CALL),
-                      offset_of(data), 0, 0};
-    return int21(r) == 0 ? r.ax : -1;
+    return dos_read(static_cast<std::uint16_t>(file), data,
+                    static_cast<std::uint16_t>(size < LARGEST_CALL ? size : LARGEST_CALL));
 }
 
 // A full disk takes part of a write and then nothing.
@@ -277,8 +262,7 @@ int close_file(FileHandle file)
             break;
         }
     }
-    DosRegisters r = {0x3E00, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
-    return int21(r);
+    return dos_close(static_cast<std::uint16_t>(file));
 }
 
 // DOS has no pipes that break: a redirection is a file.

@@ -37,8 +37,23 @@ inline constexpr std::uint16_t STANDARD_INPUT = 0;
 inline constexpr std::uint16_t STANDARD_OUTPUT = 1;
 inline constexpr std::uint16_t STANDARD_ERROR = 2;
 
+// How a file is opened.
+inline constexpr std::uint16_t READ_ONLY = 0;
+inline constexpr std::uint16_t WRITE_ONLY = 1;
+
+// Opens an existing file (function 716Ch where the DOS has long file names,
+// else 3Dh); its handle, or -1.
+std::int32_t dos_open(const char* name, std::uint16_t access);
+
+// Reads up to size bytes from a handle (function 3Fh); the count read, 0 at
+// the end of the file, or -1.
+std::int32_t dos_read(std::uint16_t handle, void* data, std::uint16_t size);
+
 // Writes size bytes to a handle (function 40h); the count written, or -1.
 std::int32_t dos_write(std::uint16_t handle, const void* data, std::uint16_t size);
+
+// Closes a handle (function 3Eh); 0, or -1.
+int dos_close(std::uint16_t handle);
 
 // Ends the program with the exit code (function 4Ch).
 [[noreturn]] void dos_exit(std::uint8_t code);
