@@ -24,6 +24,7 @@ constexpr std::size_t PATH_BYTES = 261;
 struct KnownHandle {
     FileHandle handle;
     FileIdentity identity;
+    bool empty;  // the null device, which reads nothing
 };
 // The input and the table are open at once; a little room beyond.
 constexpr std::size_t MOST_KNOWN = 4;
@@ -90,41 +91,52 @@ FileIdentity identity_of_canonical(const char* name)
     return {0, hash_of(canonical), true, true};
 }
 
-// IOCTL 4400h: bit 7 of the device information marks a character device.
-bool is_device(FileHandle file)
+// IOCTL 4400h: the device information of a handle, or 0 where there is none.
+constexpr std::uint16_t NULL_DEVICE = 0x04;
+constexpr std::uint16_t CHARACTER_DEVICE = 0x80;
+
+std::uint16_t device_information(FileHandle file)
 {
     DosRegisters r = {0x4400, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
-    return int21(r) != 0 || (r.dx & 0x80) != 0;
+    return int21(r) == 0 ? r.dx : 0;
 }
 
 // A device moves every byte as it is (raw mode): no end at Ctrl-Z, no line
 // editing, no expanded TABs.
-void make_raw(FileHandle file)
+void make_raw(FileHandle file, std::uint16_t device)
 {
-    DosRegisters r = {0x4400, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
-    if (int21(r) != 0)
-        return;
-    r = {0x4401, static_cast<std::uint16_t>(file), 0,
-         static_cast<std::uint16_t>((r.dx & 0xFF) | 0x20), 0, 0};
+    DosRegisters r = {0x4401, static_cast<std::uint16_t>(file), 0,
+                      static_cast<std::uint16_t>((device & 0xFF) | 0x20), 0, 0};
     int21(r);
 }
 
-void remember(FileHandle file, const FileIdentity& identity)
+void remember(FileHandle file, const FileIdentity& identity, bool empty)
 {
     if (known_count < MOST_KNOWN)
-        known_handles[known_count++] = {file, identity};
+        known_handles[known_count++] = {file, identity, empty};
+}
+
+const KnownHandle* known(FileHandle file)
+{
+    for (std::size_t i = 0; i < known_count; ++i)
+        if (known_handles[i].handle == file)
+            return &known_handles[i];
+    return nullptr;
 }
 
 // Keeps what is known of a file just opened by name; devices have no identity.
+// The null device reads as an empty file, as DOS has it, though DOSBox's gives
+// zeros without end.
 FileHandle opened(FileHandle file, const char* name)
 {
     if (file == NO_FILE)
         return NO_FILE;
-    if (is_device(file)) {
-        make_raw(file);
-        remember(file, {});
+    const std::uint16_t device = device_information(file);
+    if ((device & CHARACTER_DEVICE) != 0) {
+        make_raw(file, device);
+        remember(file, {}, (device & NULL_DEVICE) != 0);
     } else {
-        remember(file, identity_of_canonical(name));
+        remember(file, identity_of_canonical(name), false);
     }
     return file;
 }
@@ -153,7 +165,7 @@ FileHandle open_name(const char* name, std::uint16_t access)
         const FileHandle file = duplicate(static_cast<std::uint16_t>(target.standard));
         // A stream, never emptied, though it may be redirected into a file.
         if (file != NO_FILE)
-            remember(file, {});
+            remember(file, {}, false);
         return file;
     }
     return opened(access == READ_ONLY ? dos_open(target.name, READ_ONLY) : open_or_create(target.name),
@@ -183,10 +195,8 @@ FileHandle open_table(const char* name)
 
 FileIdentity identity_of(FileHandle file)
 {
-    for (std::size_t i = 0; i < known_count; ++i)
-        if (known_handles[i].handle == file)
-            return known_handles[i].identity;
-    return {};
+    const KnownHandle* handle = known(file);
+    return handle != nullptr ? handle->identity : FileIdentity{};
 }
 
 // Known only for a file or a folder that exists, as elsewhere.
@@ -216,6 +226,9 @@ int cut_file(FileHandle file, std::int64_t size)
 
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)
 {
+    const KnownHandle* handle = known(file);
+    if (handle != nullptr && handle->empty)
+        return 0;
     return dos_read(static_cast<std::uint16_t>(file), data,
                     static_cast<std::uint16_t>(size < LARGEST_CALL ? size : LARGEST_CALL));
 }
