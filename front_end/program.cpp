@@ -73,3 +73,11 @@ int run_program(int argc, const char* const argv[])
     convert_file(settings.fic, settings.foc, settings.sl, static_cast<DataType>(settings.typl));
     return 0;
 }
+
+int refuse_too_many_words()
+{
+    keep_running_on_broken_pipes();  // as for run_program
+    console_print("Chyba: prilis mnoho argumentu\n\n");
+    refuse(defaults);
+    return 0;
+}

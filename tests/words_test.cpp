@@ -1,7 +1,9 @@
 // The start-up words of DOS and Windows: splitting, response files, wildcards
 // and a store that runs out, on a folder and files held in memory.
 
+#include "front_end/front_end.h"
 #include "start_up/words.h"
+#include "tests/screens.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +412,15 @@ TEST(Words, StoreThatRunsOutFailsWhole)
         EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count + 1).words, full.words) << line;
         EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count).status, -1) << line;
     }
+}
+
+TEST(Words, TooManyWordsAreRefusedWithTheHelp)
+{
+    start_capture();
+    const int status = refuse_too_many_words();
+    const std::string printed = end_capture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "Chyba: prilis mnoho argumentu\n\n" + help() + refused);
 }
 
 }  // namespace
