@@ -249,6 +249,7 @@ void move_up(char* to, const char* from, std::size_t size)
     }
 }
 
+// NOLINTBEGIN(misc-no-recursion): response files nest, RESPONSE_FILE_DEPTH deep at most
 int expand_text(Expansion& e, Cursor c);
 
 // A file's words, line by line, so that a quote left open ends with its line.
@@ -411,6 +412,7 @@ int expand_text(Expansion& e, Cursor c)
     }
     return 0;
 }
+// NOLINTEND(misc-no-recursion)
 
 }  // namespace
 

@@ -49,13 +49,13 @@ TEST(Program, WordsComeAsTheShellGaveThem)
     ScratchDir dir;
     write_file(dir.path("list.rsp"), "-sl 3\n");
     write_file(dir.path("a.zeb"), zeb_doubles({1}));
+    auto not_opened = [](const std::string& fic) {
+        return banner + parameters(fic, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " +
+               fic + "\n";
+    };
     const std::string words[] = {"@list.rsp", "*.zeb", "a?zeb", "\"a.zeb\""};
-    for (const std::string& word : words) {
-        expect_course({{"-fic", word},
-                       banner + parameters(word, "out.txt", "2", "0") +
-                           "Chyba: nelze otevrit soubor " + word + "\n"},
-                      dir.root);
-    }
+    for (const std::string& word : words)
+        expect_course({{"-fic", word}, not_opened(word)}, dir.root);
 }
 
 TEST(Program, CountsPastTwoToThe31Values)

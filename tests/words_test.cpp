@@ -118,17 +118,17 @@ TEST(Words, DosTailSplitsAtBlanksAndGroupsByQuotes)
             {"   \t ", {}},
             {"-fic a.zeb -sl 3", {"-fic", "a.zeb", "-sl", "3"}},
             {" \ta\t\tb  ", {"a", "b"}},
-            {"\"data with spaces.zeb\"", {"data with spaces.zeb"}},
-            {"a\"b c\"d", {"ab cd"}},
-            {"\"\"", {""}},
-            {"a \"\" b", {"a", "", "b"}},
-            {"\"a\"\"b\"", {"a\"b"}},       // "" inside a quoted part is a quote
-            {"\"\"\"\"\"\"", {"\"\""}},     // open, two literal quotes, close
-            {"a\"\"b", {"ab"}},             // outside one, an empty quoted part
-            {"\"open to the end", {"open to the end"}},
-            {"\"C:\\MY DATA\\\" C:\\DATA\\", {"C:\\MY DATA\\", "C:\\DATA\\"}},
-            {"a\\\"b c\"", {"a\\b c"}},     // a backslash escapes nothing
             {"a\rb\r", {"a", "b"}},
+            {R"("data with spaces.zeb")", {"data with spaces.zeb"}},
+            {R"(a"b c"d)", {"ab cd"}},
+            {R"("")", {""}},
+            {R"(a "" b)", {"a", "", "b"}},
+            {R"("a""b")", {R"(a"b)"}},     // "" inside a quoted part is a quote
+            {R"("""""")", {R"("")"}},      // open, two literal quotes, close
+            {R"(a""b)", {"ab"}},           // outside one, an empty quoted part
+            {R"("open to the end)", {"open to the end"}},
+            {R"("C:\MY DATA\" C:\DATA\)", {R"(C:\MY DATA\)", R"(C:\DATA\)"}},
+            {R"(a\"b c")", {R"(a\b c)"}},  // a backslash escapes nothing
             {"\xa7\xd8" "d\xa1l.zeb", {"\xa7\xd8" "d\xa1l.zeb"}},  // code page 852 bytes
         },
         DosTail);
@@ -142,19 +142,19 @@ TEST(Words, WindowsLineReadsBackslashesBeforeQuotes)
             {"", {""}},
             {"q", {"q"}},
             {"q   ", {"q"}},
-            {"\"C:\\Program Files\\q.exe\" -sl 3", {"C:\\Program Files\\q.exe", "-sl", "3"}},
-            {"\"C:\\dir\\\"q x", {"C:\\dir\\q", "x"}},  // in the name a backslash is literal
-            {"q \"a b c\" d e", {"q", "a b c", "d", "e"}},
-            {"q \"ab\\\"c\" \"\\\\\" d", {"q", "ab\"c", "\\", "d"}},
-            {"q a\\\\\\b d\"e f\"g h", {"q", "a\\\\\\b", "de fg", "h"}},
-            {"q a\\\\\\\"b c d", {"q", "a\\\"b", "c", "d"}},
-            {"q a\\\\\\\\\"b c\" d e", {"q", "a\\\\b c", "d", "e"}},
-            {"q a\"b\"\" c d", {"q", "ab\" c d"}},
-            {"q C:\\dir\\ \"C:\\dir\\\\\"", {"q", "C:\\dir\\", "C:\\dir\\"}},
-            {"q \"C:\\dir\\\" x", {"q", "C:\\dir\" x"}},  // the escaped quote never closes
-            {"q \\\"", {"q", "\""}},
-            {"q \"\" \"\"", {"q", "", ""}},
             {"q\ta\t\tb\t", {"q", "a", "b"}},
+            {R"("C:\Program Files\q.exe" -sl 3)", {R"(C:\Program Files\q.exe)", "-sl", "3"}},
+            {R"("C:\dir\"q x)", {R"(C:\dir\q)", "x"}},  // in the name a backslash is literal
+            {R"(q "a b c" d e)", {"q", "a b c", "d", "e"}},
+            {R"(q "ab\"c" "\\" d)", {"q", R"(ab"c)", R"(\)", "d"}},
+            {R"(q a\\\b d"e f"g h)", {"q", R"(a\\\b)", "de fg", "h"}},
+            {R"(q a\\\"b c d)", {"q", R"(a\"b)", "c", "d"}},
+            {R"(q a\\\\"b c" d e)", {"q", R"(a\\b c)", "d", "e"}},
+            {R"(q a"b"" c d)", {"q", R"(ab" c d)"}},
+            {R"(q C:\dir\ "C:\dir\\")", {"q", R"(C:\dir\)", R"(C:\dir\)"}},
+            {R"(q "C:\dir\" x)", {"q", R"(C:\dir" x)"}},  // the escaped quote never closes
+            {R"(q \")", {"q", R"(")"}},
+            {R"(q "" "")", {"q", "", ""}},
         },
         WindowsLine);
 }
@@ -180,7 +180,7 @@ struct ExpandCase {
     Words words;
 };
 
-void expect_expansions(Disk disk, const std::vector<ExpandCase>& cases,
+void expect_expansions(const Disk& disk, const std::vector<ExpandCase>& cases,
                        CommandLine kind = DosTail)
 {
     for (const ExpandCase& c : cases)
@@ -193,7 +193,7 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
     disk.files = {
         {"crlf.rsp", "-fic a.zeb\r\n-sl 3\r\n"},
         {"lf.rsp", "-fic a.zeb\n\n  -sl\t3"},
-        {"quotes.rsp", "-fic \"my data.zeb\" -foc \"out \"\"1\"\".txt\""},
+        {"quotes.rsp", R"(-fic "my data.zeb" -foc "out ""1"".txt")"},
         {"open.rsp", "\"a b\r\nc\" d\n"},
         {"bom.rsp", "\xEF\xBB\xBF-sl 3\r\n"},
         {"ctrlz.rsp", "-sl 3\x1A"},
@@ -206,14 +206,14 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
                   {"@crlf.rsp", {"-fic", "a.zeb", "-sl", "3"}},
                   {"@lf.rsp", {"-fic", "a.zeb", "-sl", "3"}},
                   {"x @crlf.rsp y", {"x", "-fic", "a.zeb", "-sl", "3", "y"}},
-                  {"@quotes.rsp", {"-fic", "my data.zeb", "-foc", "out \"1\".txt"}},
+                  {"@quotes.rsp", {"-fic", "my data.zeb", "-foc", R"(out "1".txt)"}},
                   {"@open.rsp", {"a b", "c d"}},  // each quote left open at its line's end
                   {"@bom.rsp", {"-sl", "3"}},
                   {"@ctrlz.rsp", {"-sl", "3"}},
                   {"@ctrlz2.rsp", {"-sl", "3"}},
                   {"a @empty.rsp b", {"a", "b"}},
                   {"@missing.rsp -sl 3", {"@missing.rsp", "-sl", "3"}},
-                  {"\"@crlf.rsp\" @\"crlf.rsp\"", {"@crlf.rsp", "@crlf.rsp"}},
+                  {R"("@crlf.rsp" @"crlf.rsp")", {"@crlf.rsp", "@crlf.rsp"}},
                   {"@ @at.rsp", {"@", "@"}},
               });
 }
@@ -221,10 +221,10 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
 TEST(Words, ResponseFilesSplitByTheLinesRules)
 {
     Disk disk;
-    disk.files = {{"win.rsp", "\"C:\\dir\\\\\" a\\\"b \"C:\\x\\\"y z"}};
-    expect_expansions(disk, {{"q @win.rsp", {"q", "C:\\dir\\", "a\"b", "C:\\x\"y z"}}},
+    disk.files = {{"win.rsp", R"("C:\dir\\" a\"b "C:\x\"y z)"}};
+    expect_expansions(disk, {{"q @win.rsp", {"q", R"(C:\dir\)", R"(a"b)", R"(C:\x"y z)"}}},
                       WindowsLine);
-    expect_expansions(disk, {{"@win.rsp", {"C:\\dir\\\\", "a\\b C:\\x\\y z"}}}, DosTail);
+    expect_expansions(disk, {{"@win.rsp", {R"(C:\dir\\)", R"(a\b C:\x\y z)"}}}, DosTail);
 }
 
 TEST(Words, NestedResponseFilesStopAtThemselvesAndAtTheDepth)
@@ -290,16 +290,17 @@ TEST(Words, WildcardsGiveTheMatchingNamesInOrder)
 TEST(Words, PatternsThatGiveNothingStayAsTyped)
 {
     Disk disk = folder_disk();
-    expect_expansions(disk, {
-                                {"*.dat", {"*.dat"}},
-                                {"nowhere\\*.zeb", {"nowhere\\*.zeb"}},
-                                {"broken\\*.zeb", {"broken\\*.zeb"}},  // never a part of a list
-                                {"\"*.zeb\" *.\"zeb\"", {"*.zeb", "*.zeb"}},
-                                {"da*\\run1.zeb d?ta\\*.zeb", {"da*\\run1.zeb", "d?ta\\*.zeb"}},
-                            });
+    expect_expansions(disk,
+                      {
+                          {"*.dat", {"*.dat"}},
+                          {R"(nowhere\*.zeb)", {R"(nowhere\*.zeb)"}},
+                          {R"(broken\*.zeb)", {R"(broken\*.zeb)"}},  // never a part of a list
+                          {R"("*.zeb" *."zeb")", {"*.zeb", "*.zeb"}},
+                          {R"(da*\run1.zeb d?ta\*.zeb)", {R"(da*\run1.zeb)", R"(d?ta\*.zeb)"}},
+                      });
     // A wildcard in the folder part lists nothing.
     disk.listed.clear();
-    EXPECT_EQ(read_words("da*\\*.zeb", DosTail, disk).words, Words{"da*\\*.zeb"});
+    EXPECT_EQ(read_words(R"(da*\*.zeb)", DosTail, disk).words, Words{R"(da*\*.zeb)"});
     EXPECT_TRUE(disk.listed.empty());
 }
 
@@ -384,8 +385,8 @@ TEST(Words, StoreThatRunsOutFailsWhole)
         "q -fic a.zeb -sl 3",
         "q @big.rsp x",
         "q *.zeb",
-        "q @big.rsp \"C:\\x\\\\\"",
-        "q -sl 3 \"\"",
+        R"(q @big.rsp "C:\x\\")",
+        R"(q -sl 3 "")",
     };
     for (const std::string& line : lines) {
         Disk disk = full_disk();
