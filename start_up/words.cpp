@@ -436,6 +436,9 @@ int add_word(WordStore& store, const char* word, std::size_t length)
 int read_command_line(const char* line, std::size_t length, CommandLine kind,
                       const WordFiles& files, WordStore& store)
 {
+    // Even no words at all need the list's closing null.
+    if (static_cast<std::size_t>(store.count) >= store.words_size)
+        return -1;
     Expansion e = {store, files, kind, store.text_size, {}, 0};
     Cursor c = {line, line + length};
     if (kind == WindowsLine) {

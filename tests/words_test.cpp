@@ -413,6 +413,10 @@ TEST(Words, StoreThatRunsOutFailsWhole)
         EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count + 1).words, full.words) << line;
         EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count).status, -1) << line;
     }
+    // No words at all still close the list.
+    Disk disk;
+    EXPECT_EQ(read_words("", DosTail, disk, 0, 0).status, -1);
+    EXPECT_EQ(read_words("", DosTail, disk, 0, 1).status, 0);
 }
 
 TEST(Words, TooManyWordsAreRefusedWithTheHelp)
