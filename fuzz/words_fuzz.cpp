@@ -55,8 +55,8 @@ struct Outcome {
 Outcome read_words(const std::string& line, CommandLine kind, Characters characters,
                    Disk& disk, std::size_t text_size, std::size_t words_size)
 {
-    std::unique_ptr<char[]> text(new char[text_size]);
-    std::unique_ptr<const char*[]> list(new const char*[words_size]);
+    auto text = std::make_unique<char[]>(text_size);
+    auto list = std::make_unique<const char*[]>(words_size);
     WordStore store = word_store(text.get(), text_size, list.get(), words_size);
     const WordFiles files = {&disk, list_folder, read_file, characters};
     Outcome outcome = {read_command_line(line.data(), line.size(), kind, files, store), {}};
