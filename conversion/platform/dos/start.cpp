@@ -4,6 +4,7 @@
 
 #include "conversion/platform/dos/program_segment.h"
 
+#include "conversion/platform/console.h"
 #include "conversion/platform/dos/int21.h"
 
 #include <cstdint>
@@ -34,8 +35,10 @@ extern "C" void start_program()
     set_up_x87();
 }
 
+// What the console still holds reaches it before the exit code goes to DOS.
 extern "C" [[noreturn]] void end_program(int status)
 {
+    console_flush();
     dos_exit(static_cast<std::uint8_t>(status));
 }
 
