@@ -78,6 +78,22 @@ l += b"".join(struct.pack("<I", rng.getrandbits(32)) for _ in range(3000))
 # Items of 21 bytes a line: 420,000 bytes, more than the floppy holds.
 (work / "BIG.ZEB").write_bytes(b"".join(struct.pack("<d", -1.5 - i) for i in range(20000)))
 EOF
+# For the start-up: response files, nested and naming themselves, one with a
+# name over 127 bytes and one with more words than the store holds, and names
+# for the patterns.
+long_name=$(printf 'A%.0s' {1..128})
+printf -- '-fic M.ZEB\r\n-foc TS05.TXT -sl 3\r\n' >"$dos/WORK/R1.RSP"
+printf -- '-foc TS06.TXT @R3.RSP\r\n' >"$dos/WORK/R2.RSP"
+printf -- '-fic C.ZEB -sl 3\r\n' >"$dos/WORK/R3.RSP"
+printf -- '@R4.RSP -fic U.ZEB -foc TS07.TXT\r\n' >"$dos/WORK/R4.RSP"
+printf -- '-fic %s\r\n' "$long_name" >"$dos/WORK/R5.RSP"
+for _ in {1..600}; do printf 'x\r\n'; done >"$dos/WORK/R6.RSP"
+# A quote left open ends with its line; in a batch file it would take the
+# redirection in.
+printf -- '-fic M.ZEB -foc TS04.TXT -sl "3\r\n' >"$dos/WORK/R7.RSP"
+for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
+# What *.zeb gives, in the order of the names.
+zeb_names=$(cd "$dos/WORK" && LC_ALL=C ls -- *.ZEB | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
 # The Linux build sees the DOS spellings of one file as links to it, and the
 # default input under its lower-case name.
@@ -85,6 +101,7 @@ ln -s A.ZEB "$linux/WORK/DIR/.\\a.zeb"
 ln -s A.ZEB "$linux/WORK/DIR/C:\\WORK\\DIR\\A.ZEB"
 ln -s A.ZEB "$linux/WORK/DIR/..\\DIR\\A.ZEB"
 ln -s IN.ZEB "$linux/WORK/in.zeb"
+ln -s DIR/A.ZEB "$linux/WORK/DIR\\A.ZEB"
 
 # The cases, run in this order by both builds: an id (a log's name), the
 # folder under WORK to run in, the DOS command tail, and the words that the
@@ -126,6 +143,27 @@ cases=(
     "C34|DIR|-fic A.ZEB -foc C:\\WORK\\DIR\\A.ZEB|"
     "C35|DIR|-fic A.ZEB -foc ..\\DIR\\A.ZEB|"
     "C36|DIR|-fic ..\\DIR\\A.ZEB -foc A.ZEB|"
+    "C37||-fic M.ZEB -foc DIR|"
+    "C38||-fic M.ZEB -foc NODIR/X.TXT|"
+    "C39||-fic /dev/null -foc T39.TXT|"
+    # The start-up: quotes, response files, patterns.
+    "S01||-sl \"a b\"|-sl 'a b'"
+    "S02||\"-fic\" \"M.ZEB\" \"-foc\" TS02.TXT|-fic M.ZEB -foc TS02.TXT"
+    "S03||-sl \"x\"\"y\"|-sl 'x\"y'"
+    "S04||@R7.RSP|-fic M.ZEB -foc TS04.TXT -sl 3"
+    "S05||@R1.RSP|-fic M.ZEB -foc TS05.TXT -sl 3"
+    "S06||@R2.RSP -typl 1|-foc TS06.TXT -fic C.ZEB -sl 3 -typl 1"
+    "S07||@R4.RSP|@R4.RSP -fic U.ZEB -foc TS07.TXT"
+    "S08||@NONE.RSP -sl x|@NONE.RSP -sl x"
+    "S09||\"@R1.RSP\" -sl x|@R1.RSP -sl x"
+    "S10||@R5.RSP|-fic $long_name"
+    "S11||-fic M*.ZEB -foc TS11.TXT|-fic M.ZEB -foc TS11.TXT"
+    "S12||-fic W*.ZEB -foc TS12.TXT|-fic W1.ZEB W2.ZEB W3.ZEB -foc TS12.TXT"
+    "S13||-sl W?.ZEB|-sl W1.ZEB W2.ZEB W3.ZEB"
+    "S14||-fic Q*.ZEB -foc TS14.TXT|-fic 'Q*.ZEB' -foc TS14.TXT"
+    "S15||-fic DIR\\A*.ZEB -foc TS15.TXT|-fic 'DIR\\A.ZEB' -foc TS15.TXT"
+    "S16||-fic \"M*.ZEB\" -foc TS16.TXT|-fic 'M*.ZEB' -foc TS16.TXT"
+    "S17||-foc TS17.TXT -fic *.zeb|-foc TS17.TXT -fic $zeb_names"
 )
 
 echo "== DOSBox"
@@ -139,6 +177,8 @@ echo "== DOSBox"
         printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
     done
     printf 'CD C:\\WORK\r\n'
+    # More words than the store holds.
+    printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
     # A disk that fills up mid-table.
     printf 'C:\\BIN\\QUIRVEN.EXE -fic BIG.ZEB -foc A:\\BIG.TXT -sl 1 > C:\\LOGS\\FULL.LOG\r\n'
     # The package's program, from its own folder.
@@ -173,11 +213,15 @@ serial2=disabled
 [autoexec]
 EOF
 start=$SECONDS
-# DOSBox writes a configuration of its own into HOME: a scratch one here.
-HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox -conf "$work/dosbox.conf" \
-    -c "mount c $dos" -c "mount d $work/zip" -c "imgmount a $work/floppy.img -t floppy" \
-    -c "c:" -c "CALL C:\\CASES.BAT" -c exit >"$work/dosbox.log" 2>&1 ||
-    { cat "$work/dosbox.log"; fail "DOSBox did not finish the cases"; }
+# DOSBox writes a configuration of its own into HOME: a scratch one here. A
+# program that runs away fills no disk: files stop at 64 MiB, and the session
+# at ten minutes.
+(
+    ulimit -f 65536
+    HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
+        -conf "$work/dosbox.conf" -c "mount c $dos" -c "mount d $work/zip" \
+        -c "imgmount a $work/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
+) >"$work/dosbox.log" 2>&1 || { cat "$work/dosbox.log"; fail "DOSBox did not finish the cases"; }
 echo "DOSBox ran ${#cases[@]} cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
@@ -233,6 +277,17 @@ while read -r name; do
 done < <(cd "$dos/WORK" && find . -type f | sort)
 cmp -s examples/measurement.txt "$dos/WORK/T16.TXT" || fail "T16.TXT is not examples/measurement.txt"
 cmp -s examples/counts.txt "$dos/WORK/T17.TXT" || fail "T17.TXT is not examples/counts.txt"
+
+echo "== too many words"
+# The refusal, and the help with the defaults, as after a missing value.
+{
+    printf 'Chyba: prilis mnoho argumentu\r\n\r\n'
+    (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
+} >"$work/many.expected"
+if ! cmp -s "$work/many.expected" "$dos/LOGS/MANY.LOG"; then
+    fail "600 words: the console is not as expected"
+    show_difference "$work/many.expected" "$dos/LOGS/MANY.LOG" expected dos
+fi
 
 echo "== full disk"
 # One message, and a summary that counts the items that reached the disk
