@@ -186,32 +186,6 @@ echo "== DOSBox"
     printf 'D:\\QUIRVEN.EXE -fic C.ZEB -foc D:\\C.TXT -sl 3 -typl 1 > C:\\LOGS\\ZIPC.LOG\r\n'
 } >"$dos/CASES.BAT"
 
-cat >"$work/dosbox.conf" <<'EOF'
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-# The dynamic core runs real-mode code too, and about twice as fast.
-core=dynamic
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-[serial]
-serial1=disabled
-serial2=disabled
-[autoexec]
-EOF
 start=$SECONDS
 # DOSBox writes a configuration of its own into HOME: a scratch one here. A
 # program that runs away fills no disk: files stop at 64 MiB, and the session
@@ -219,7 +193,7 @@ start=$SECONDS
 (
     ulimit -f 65536
     HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf "$work/dosbox.conf" -c "mount c $dos" -c "mount d $work/zip" \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $work/zip" \
         -c "imgmount a $work/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
 ) >"$work/dosbox.log" 2>&1 || { cat "$work/dosbox.log"; fail "DOSBox did not finish the cases"; }
 echo "DOSBox ran ${#cases[@]} cases and the package's samples in $((SECONDS - start)) s"
