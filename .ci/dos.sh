@@ -270,7 +270,8 @@ echo "== full disk"
 mcopy -i "$work/floppy.img" -n ::BIG.TXT "$work/full.txt"
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc whole.txt -sl 1 >/dev/null)
 size=$(stat -c %s "$work/full.txt")
-cmp -s -n "$size" "$work/full.txt" "$linux/WORK/whole.txt" || fail "the full disk's table is not the start of the table"
+cmp -s -n "$size" "$work/full.txt" "$linux/WORK/whole.txt" ||
+    fail "the full disk's table is not the start of the table"
 items=$(tr -cd '\t\n' <"$work/full.txt" | wc -c)
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc 'A:\BIG.TXT' -sl 1) |
     sed -e '$d' | sed -e 's/$/\r/' >"$work/full.expected"

@@ -123,8 +123,8 @@ int read_file(void* /*context*/, const char* name, char* buffer, std::size_t siz
     char more = 0;
     for (;;) {
         const std::size_t room = size - length;
-        const std::int32_t n = room > 0 ? dos_read(file, buffer + length,
-                                                   static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF))
+        const auto asked = static_cast<std::uint16_t>(room < 0xFFFF ? room : 0xFFFF);
+        const std::int32_t n = room > 0 ? dos_read(file, buffer + length, asked)
                                         : dos_read(file, &more, 1);
         if (n < 0)
             status = -1;
@@ -147,7 +147,8 @@ int argument_words(int /*argc*/, char** /*argv*/, ArgumentWords& words)
     static const char program_name[] = "QUIRVEN";
     if (add_word(store, program_name, sizeof program_name - 1) != 0)
         return -1;
-    const std::size_t length = command_tail[0] < COMMAND_TAIL_BYTES - 1 ? command_tail[0] : COMMAND_TAIL_BYTES - 1;
+    const std::size_t length =
+        command_tail[0] < COMMAND_TAIL_BYTES - 1 ? command_tail[0] : COMMAND_TAIL_BYTES - 1;
     const WordFiles files = {nullptr, list_folder, read_file, SingleBytes};
     if (read_command_line(reinterpret_cast<const char*>(command_tail + 1), length, DosTail, files,
                           store) != 0)

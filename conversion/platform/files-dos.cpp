@@ -168,8 +168,9 @@ FileHandle open_name(const char* name, std::uint16_t access)
             remember(file, {}, false);
         return file;
     }
-    return opened(access == READ_ONLY ? dos_open(target.name, READ_ONLY) : open_or_create(target.name),
-                  target.name);
+    const FileHandle file =
+        access == READ_ONLY ? dos_open(target.name, READ_ONLY) : open_or_create(target.name);
+    return opened(file, target.name);
 }
 
 // Moves the file pointer to offset from the start; 0, or -1.
@@ -240,8 +241,8 @@ std::size_t write_all(FileHandle file, const void* data, std::size_t size)
     std::size_t done = 0;
     while (done < size) {
         const std::size_t asked = size - done < LARGEST_CALL ? size - done : LARGEST_CALL;
-        const std::int32_t n =
-            dos_write(static_cast<std::uint16_t>(file), bytes + done, static_cast<std::uint16_t>(asked));
+        const std::int32_t n = dos_write(static_cast<std::uint16_t>(file), bytes + done,
+                                         static_cast<std::uint16_t>(asked));
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
