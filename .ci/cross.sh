@@ -116,11 +116,13 @@ check_long_count() {
     echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
 }
 
-# The ZIP package: exactly the program and its two text files, with CR LF line
-# ends; a program that needs no DLL but the system's; and it converts the samples.
+# The ZIP package, named by the build's version: exactly the program and its
+# two text files, with CR LF line ends; a program that needs no DLL but the
+# system's; and it converts the samples.
 check_package() {
-    local zip name folder listing dll
-    name=quirven-3.0-$1
+    local zip name folder listing dll version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    name=quirven-$version-$1
     zip="$PWD/$build/$name.zip"
     rm -f "$build"/quirven-*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
@@ -137,7 +139,7 @@ check_package() {
         esac
     done
     sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
-    groff -man -Tascii -P-cbou doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    groff -man -Tascii -P-cbou "$build/doc/quirven.1" | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
         awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CI: the manual page renders without warnings; `cmake --install` into an empty
-# prefix puts exactly the program and the page there; `cpack -G DEB` makes a
-# package holding them; as root, that package installs, the installed program
+# CI: the manual page renders without warnings and carries the build's
+# version; `cmake --install` into an empty prefix puts exactly the program and
+# the page there; `cpack -G DEB` makes a package of the build's version holding
+# them; as root, that package installs, the installed program
 # converts a sample and `man` finds the page, and removing it leaves nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,18 +39,25 @@ check_conversion() {
     rm -f "$scratch/counts.zeb" "$scratch/counts.txt"
 }
 
-echo "== manual page"
-warnings=$(groff -man -ww -z doc/quirven.1 2>&1)
-[ -z "$warnings" ] || fail "groff warns about doc/quirven.1: $warnings"
-if command -v man >/dev/null; then
-    warnings=$(man --warnings -l -E UTF-8 doc/quirven.1 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns about doc/quirven.1: $warnings"
-fi
-
 echo "== build"
 build="build-package"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null
 cmake --build "$build" -j >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+echo "version $version"
+
+echo "== manual page"
+page="$build/doc/quirven.1"
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+if command -v man >/dev/null; then
+    warnings=$(man --warnings -l -E UTF-8 "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+fi
+grep -q "^\.TH QUIRVEN 1 \"[^\"]*\" \"quirven $version\" " "$page" ||
+    fail "the page's header does not name quirven $version"
+! grep -n '@[A-Za-z_]*@' "$page" || fail "$page keeps a placeholder"
 
 echo "== install into an empty prefix"
 prefix="$scratch/prefix"
@@ -58,17 +66,14 @@ files=$(cd "$prefix" && find . ! -type d | sort)
 expected=$(printf '%s\n' ./bin/quirven ./share/man/man1/quirven.1)
 [ "$files" = "$expected" ] || fail "installed files are"$'\n'"$files"
 [ -x "$prefix/bin/quirven" ] || fail "bin/quirven is not executable"
-cmp "$prefix/share/man/man1/quirven.1" doc/quirven.1 || fail "the installed page differs"
+cmp "$prefix/share/man/man1/quirven.1" "$page" || fail "the installed page differs"
 check_conversion "$prefix/bin/quirven"
 
 echo "== cpack -G DEB"
 rm -f "$build"/quirven_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/quirven_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    fail "expected one package, found: ${debs[*]}"
-fi
-deb=${debs[0]}
+deb="$build/quirven_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb; the build folder holds: $(ls "$build"/*.deb 2>/dev/null)"
 echo "$deb"
 
 listing=$(dpkg-deb -c "$deb")
@@ -81,10 +86,11 @@ expected=$(printf '%s\n' \
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"
 
 [ "$(dpkg-deb -f "$deb" Package)" = quirven ] || fail "wrong package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "QUIRVEN developers <quirven@localhost>" ] ||
     fail "wrong maintainer"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quirven.1.gz >"$scratch/page.gz"
-gzip -dc "$scratch/page.gz" | cmp - doc/quirven.1 || fail "the packaged page differs"
+gzip -dc "$scratch/page.gz" | cmp - "$page" || fail "the packaged page differs"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "== not root: package not installed"
@@ -101,8 +107,8 @@ dpkg -i "$deb" >/dev/null
 dpkg --verify quirven || fail "installed files differ from the package's checksums"
 check_conversion /usr/bin/quirven
 if command -v man >/dev/null; then
-    page=$(man -w quirven) || fail "man -w does not find quirven"
-    [ "$page" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $page"
+    found=$(man -w quirven) || fail "man -w does not find quirven"
+    [ "$found" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $found"
 fi
 
 echo "== dpkg -r"

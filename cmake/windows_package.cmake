@@ -25,12 +25,12 @@ find_program(QUIRVEN_GROFF groff)
 if(QUIRVEN_GROFF)
   # -P-cbou: no escape sequences and no overstriking, only the letters.
   add_custom_command(OUTPUT "${text_dir}/MANUAL.txt"
-    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/doc/quirven.1
+    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${QUIRVEN_MANUAL_PAGE}
             > ${text_dir}/manual-lf.txt
     COMMAND ${CMAKE_COMMAND} -DIN=${text_dir}/manual-lf.txt -DOUT=${text_dir}/MANUAL.txt
             -P ${crlf}
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/quirven.1 ${crlf}
-    COMMENT "MANUAL.txt from doc/quirven.1 with CR LF line ends")
+    DEPENDS ${QUIRVEN_MANUAL_PAGE} ${crlf}
+    COMMENT "MANUAL.txt from the manual page with CR LF line ends")
   list(APPEND texts "${text_dir}/MANUAL.txt")
 else()
   message(WARNING "groff not found (Debian: groff-base): the package will lack MANUAL.txt")
