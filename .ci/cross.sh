@@ -117,10 +117,11 @@ check_long_count() {
 }
 
 # The ZIP package, named by the build's version: exactly the program and its
-# two text files, with CR LF line ends; a program that needs no DLL but the
-# system's; and it converts the samples.
+# text files, with CR LF line ends, the licence and the release notes in plain
+# ASCII; a program that needs no DLL but the system's; and it converts the
+# samples.
 check_package() {
-    local zip name folder listing dll version
+    local zip name folder listing dll version text origin
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     name=quirven-$version-$1
     zip="$PWD/$build/$name.zip"
@@ -129,8 +130,8 @@ check_package() {
     [ -f "$zip" ] || fail "no $zip"
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
-    listing=$(cd "$folder" && find . ! -type d | sort)
-    [ "$listing" = "$(printf './%s/%s\n' "$name" MANUAL.txt "$name" README.txt "$name" quirven.exe)" ] ||
+    listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)
+    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
         case ${dll,,} in
@@ -138,11 +139,17 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
+    for text in README.txt:README.md LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
+        origin=${text#*:} text=${text%%:*}
+        sed 's/$/\r/' "$origin" | cmp - "$folder/$name/$text" || fail "$text differs from $origin"
+    done
+    for text in LICENSE.TXT CHANGES.TXT; do
+        ! LC_ALL=C grep -nP '[^\t\r\x20-\x7e]' "$folder/$name/$text" || fail "$text is not plain ASCII"
+    done
     groff -man -Tascii -P-cbou "$build/doc/quirven.1" | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT"
     check_samples "$folder/$name/quirven.exe" "the unpacked quirven.exe"
 }
 
