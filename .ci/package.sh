@@ -20,50 +20,49 @@ fail() {
 }
 
 scratch=$(mktemp -d)
-installed_here=
-cleanup() {
-    if [ -n "$installed_here" ]; then
-        dpkg -r quirven >/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
-# Converts the counts sample with the program $1 in the scratch folder and
-# compares the table with the shipped one.
+# Converts the counts sample with PROGRAM in the folder SCRATCH and compares
+# the table with the shipped one.
+#   check_conversion SCRATCH PROGRAM
 check_conversion() {
+    local scratch=$1 program=$2 console
     cp examples/counts.zeb "$scratch/counts.zeb"
-    local console
-    console=$(cd "$scratch" && "$1" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
+    console=$(cd "$scratch" && "$program" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
     case "$console" in
-        *"Chyba: "*) fail "$1 reported an error: $console" ;;
+        *"Chyba: "*) fail "$program reported an error: $console" ;;
     esac
-    cmp "$scratch/counts.txt" examples/counts.txt || fail "$1 wrote a wrong table"
+    cmp "$scratch/counts.txt" examples/counts.txt || fail "$program wrote a wrong table"
     rm -f "$scratch/counts.zeb" "$scratch/counts.txt"
 }
 
-# Makes the Debian package of the build folder; prints its name.
+# Makes the Debian package of VERSION in the folder BUILD; prints its name.
+#   make_deb BUILD VERSION
 make_deb() {
+    local build=$1 version=$2 deb
     rm -f "$build"/quirven_*.deb
     (cd "$build" && cpack -G DEB >/dev/null)
-    local deb="$build/quirven_${version}_$(dpkg --print-architecture).deb"
+    deb="$build/quirven_${version}_$(dpkg --print-architecture).deb"
     [ -f "$deb" ] || fail "no $deb; the build folder holds: $(ls "$build"/*.deb 2>/dev/null)"
     echo "$deb"
 }
 
-# The changelog $1 (gzip) is a Debian changelog of the build's version signed
-# by the maintainer $2, and its newest entry is the text of the newest section
-# of CHANGELOG.md, indented by two spaces.
+# The changelog of the package DEB, unpacked under SCRATCH, is a Debian
+# changelog whose newest entry is VERSION signed by MAINTAINER, with the text
+# of the newest section of CHANGELOG.md indented by two spaces.
+#   check_changelog SCRATCH DEB VERSION MAINTAINER
 check_changelog() {
-    gzip -dc "$1" >"$scratch/changelog" || fail "$1 is not gzip"
-    [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+    local scratch=$1 deb=$2 version=$3 maintainer=$4 changelog notes entry
+    changelog=$scratch/changelog
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quirven/changelog.gz |
+        gzip -dc >"$changelog" || fail "$deb holds no changelog.gz"
+    [ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] ||
         fail "the changelog's newest entry is not $version"
-    [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer)" = "$2" ] ||
-        fail "the changelog is not signed by $2"
-    local notes entry
+    [ "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$maintainer" ] ||
+        fail "the changelog is not signed by $maintainer"
     notes=$(awk -v heading="## $version - " 'index($0, heading) == 1 { on = 1; next }
                 on && /^## / { exit } on' CHANGELOG.md | sed '/./,$!d')
-    entry=$(awk 'NR > 2 && /^ -- / { exit } NR > 2' "$scratch/changelog" | sed 's/^  //')
+    entry=$(awk 'NR > 2 && /^ -- / { exit } NR > 2' "$changelog" | sed 's/^  //')
     [ -n "$notes" ] || fail "CHANGELOG.md has no section \"## $version - DATE\""
     [ "$entry" = "$notes" ] || fail "the changelog's entry differs from CHANGELOG.md:"$'\n'"$(
         diff <(printf '%s\n' "$notes") <(printf '%s\n' "$entry"))"
@@ -106,10 +105,10 @@ expected=$(printf '%s\n' ./bin/quirven ./share/doc/quirven/changelog ./share/doc
 [ "$files" = "$expected" ] || fail "installed files are"$'\n'"$files"
 [ -x "$prefix/bin/quirven" ] || fail "bin/quirven is not executable"
 cmp "$prefix/share/man/man1/quirven.1" "$page" || fail "the installed page differs"
-check_conversion "$prefix/bin/quirven"
+check_conversion "$scratch" "$prefix/bin/quirven"
 
 echo "== cpack -G DEB"
-deb=$(make_deb)
+deb=$(make_deb "$build" "$version")
 echo "$deb"
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
@@ -134,8 +133,7 @@ head -n 1 "$scratch/copyright" |
 grep -qx "Copyright: $holder" "$scratch/copyright" || fail "the copyright file lacks $holder"
 [ "$(tail -n "$(wc -l <<<"$terms")" "$scratch/copyright")" = "$terms" ] ||
     fail "the copyright file does not end with the terms of LICENSE"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quirven/changelog.gz >"$scratch/changelog.gz"
-check_changelog "$scratch/changelog.gz" "$maintainer"
+check_changelog "$scratch" "$deb" "$version" "$maintainer"
 
 echo "== lintian"
 # Every tag shown; an error, a warning or an info tag fails (the info tags
@@ -147,7 +145,8 @@ grep -v '^running with root privileges is not recommended!$' <<<"$report" || tru
 
 if [ "$(id -u)" -eq 0 ]; then
     echo "== dpkg -i"
-    installed_here=1
+    # A check that fails from here on removes the package again.
+    trap 'dpkg -r quirven >/dev/null || true; rm -rf "$scratch"' EXIT
     dpkg -i "$deb" >/dev/null
     [ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
     for file in /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven/copyright \
@@ -157,15 +156,15 @@ if [ "$(id -u)" -eq 0 ]; then
     # The package's checksums match the files as installed (the page and the
     # changelog are compressed before they are taken).
     dpkg --verify quirven || fail "installed files differ from the package's checksums"
-    check_conversion /usr/bin/quirven
+    check_conversion "$scratch" /usr/bin/quirven
     if command -v man >/dev/null; then
         found=$(man -w quirven) || fail "man -w does not find quirven"
         [ "$found" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $found"
     fi
 
     echo "== dpkg -r"
+    trap 'rm -rf "$scratch"' EXIT
     dpkg -r quirven >/dev/null
-    installed_here=
     for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven; do
         [ ! -e "$file" ] || fail "$file left after dpkg -r"
     done
@@ -180,8 +179,7 @@ echo "== another maintainer"
 maintainer="Jana Novakova <jana.novakova@example.com>"
 cmake -S . -B "$build" "-DQUIRVEN_MAINTAINER=$maintainer" >/dev/null
 cmake --build "$build" -j >/dev/null
-deb=$(make_deb)
+deb=$(make_deb "$build" "$version")
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "QUIRVEN_MAINTAINER does not reach $deb"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quirven/changelog.gz >"$scratch/changelog.gz"
-check_changelog "$scratch/changelog.gz" "$maintainer"
+check_changelog "$scratch" "$deb" "$version" "$maintainer"
 echo "== package checks passed"
