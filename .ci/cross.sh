@@ -117,23 +117,26 @@ check_long_count() {
     echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
 }
 
-# The ZIP package of the Windows build in BUILD, quirven-3.0-SUFFIX.zip:
-# exactly the program and its two text files, with CR LF line ends; a program
-# that needs no DLL but the system's (as OBJDUMP reads its imports); and,
-# unpacked under SCRATCH and run by the words RUNNER, it converts the samples.
+# The ZIP package of the Windows build in BUILD, named by the build's version
+# (quirven-VERSION-SUFFIX.zip): exactly the program and its text files, with
+# CR LF line ends, the licence and the release notes in plain ASCII; a
+# program that needs no DLL but the system's (as OBJDUMP reads its imports);
+# and, unpacked under SCRATCH and run by the words RUNNER, it converts the
+# samples.
 #   check_package BUILD SUFFIX OBJDUMP SCRATCH RUNNER...
 check_package() {
-    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll
+    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
     shift 4
-    name=quirven-3.0-$suffix
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    name=quirven-$version-$suffix
     zip="$PWD/$build/$name.zip"
     rm -f "$build"/quirven-*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
     [ -f "$zip" ] || fail "no $zip"
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
-    listing=$(cd "$folder" && find . ! -type d | sort)
-    [ "$listing" = "$(printf './%s/%s\n' "$name" MANUAL.txt "$name" README.txt "$name" quirven.exe)" ] ||
+    listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)
+    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
         case ${dll,,} in
@@ -141,11 +144,17 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
-    groff -man -Tascii -P-cbou doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    for text in README.txt:README.md LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
+        origin=${text#*:} text=${text%%:*}
+        sed 's/$/\r/' "$origin" | cmp - "$folder/$name/$text" || fail "$text differs from $origin"
+    done
+    for text in LICENSE.TXT CHANGES.TXT; do
+        ! LC_ALL=C grep -nP '[^\t\r\x20-\x7e]' "$folder/$name/$text" || fail "$text is not plain ASCII"
+    done
+    groff -man -Tascii -P-cbou "$build/doc/quirven.1" | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT"
     check_samples "$scratch" "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
 }
 

@@ -285,10 +285,10 @@ echo "full disk: $items items of 20000 reached it, $size bytes"
 
 echo "== package"
 (cd "$work/zip" && find . | sort)
-for name in QUIRVEN.EXE README.TXT MANUAL.TXT; do
-    [ -f "$work/zip/$name" ] || fail "the package lacks $name"
-done
-for name in README.TXT MANUAL.TXT; do
+expected=$(printf '%s\n' CHANGES.TXT LICENSE.TXT MANUAL.TXT QUIRVEN.EXE README.TXT)
+[ "$(cd "$work/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+    fail "the package holds other files than"$'\n'"$expected"
+for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
     [ -f "$work/zip/$name" ] || continue
     # Plain ASCII, every line ending in CR LF.
     if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$work/zip/$name" ||
