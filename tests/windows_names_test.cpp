@@ -1,0 +1,161 @@
+// Names on Windows: the program holds them in UTF-8 and hands them to the wide
+// calls in UTF-16; its limit of 127 counts the characters typed.
+
+#include "conversion/platform/names.h"
+#include "conversion/platform/utf16.h"
+#include "front_end/front_end.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes)
+        text.append({digits[c >> 4], digits[c & 15], ' '});
+    return text;
+}
+
+TEST(Utf16, EveryTextComesBackFromARoundTrip)
+{
+    struct Case {
+        std::wstring wide;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {L"", ""},
+        {L"in.zeb", "in.zeb"},
+        {L"m\u011b\u0159en\u00ed.zeb", "m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb"},
+        {L"\u03b1\u03b2\u03b3-\u65e5\u672c", "\xce\xb1\xce\xb2\xce\xb3-\xe6\x97\xa5\xe6\x9c\xac"},
+        {L"\u007f\u0080\u07ff\u0800\uffff", "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"},
+        // A pair is one character of four bytes, from U+10000 up to U+10FFFF.
+        {L"\xd83d\xde00", "\xf0\x9f\x98\x80"},
+        {L"\xd800\xdc00\xdbff\xdfff", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+        // Lone surrogates keep their code points, as three bytes each.
+        {L"a\xd800", "a\xed\xa0\x80"},
+        {L"\xdfff" L"b", "\xed\xbf\xbf" "b"},
+        {L"\xdc00\xd800", "\xed\xb0\x80\xed\xa0\x80"},
+    };
+    for (const Case& c : cases) {
+        char utf8[64];
+        ASSERT_EQ(utf8_from_utf16(c.wide.c_str(), c.wide.size(), utf8, sizeof utf8),
+                  static_cast<int>(c.utf8.size()))
+            << hex(c.utf8);
+        EXPECT_EQ(hex(utf8), hex(c.utf8));
+        wchar_t wide[64];
+        ASSERT_EQ(utf16_from_utf8(utf8, wide, 64), 0) << hex(c.utf8);
+        EXPECT_EQ(std::wstring(wide), c.wide) << hex(c.utf8);
+    }
+}
+
+TEST(Utf16, WhatIsNoUtf8NamesNoFile)
+{
+    const char* const texts[] = {
+        "\x80",              // a continuation byte alone
+        "a\xc5",             // a sequence cut short by the end
+        "\xe6\x97" "a",      // ... or by a byte that does not continue it
+        "\xc0\xaf",          // overlong forms of "/"
+        "\xe0\x80\xaf",
+        "\xf0\x80\x80\xaf",
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xf5\x80\x80\x80",
+        "\xff",
+    };
+    for (const char* text : texts) {
+        wchar_t wide[16];
+        EXPECT_EQ(utf16_from_utf8(text, wide, 16), -1) << hex(text);
+    }
+}
+
+TEST(Utf16, TextsThatDoNotFitAreRefused)
+{
+    wchar_t wide[4];
+    EXPECT_EQ(utf16_from_utf8("abc", wide, 4), 0);
+    EXPECT_EQ(utf16_from_utf8("abcd", wide, 4), -1);
+    EXPECT_EQ(utf16_from_utf8("ab\xf0\x9f\x98\x80", wide, 4), -1);  // a pair needs two units
+    EXPECT_EQ(utf16_from_utf8("a\xf0\x9f\x98\x80", wide, 4), 0);
+    EXPECT_EQ(utf16_from_utf8("", wide, 0), -1);
+
+    char utf8[4];
+    EXPECT_EQ(utf8_from_utf16(L"\u0159a", 2, utf8, 4), 3);
+    EXPECT_EQ(utf8_from_utf16(L"\u0159ab", 3, utf8, 4), -1);
+    EXPECT_EQ(utf8_from_utf16(L"\u65e5", 1, utf8, 3), -1);
+    EXPECT_EQ(utf8_from_utf16(L"", 0, utf8, 1), 0);
+    EXPECT_EQ(utf8_from_utf16(L"", 0, utf8, 0), -1);
+}
+
+TEST(TypedLength, CountsCharactersAndNeverLessThanAQuarterOfTheBytes)
+{
+    struct Case {
+        const char* name;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"in.zeb", 6},
+        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad", 6},
+        {"\xe6\x97\xa5\xe6\x9c\xac", 2},
+        {"\xf0\x9f\x98\x80", 1},
+        {"\xed\xa0\x80", 1},  // a lone surrogate
+        // Bytes out of place: each one counts.
+        {"\x80\x80\x80\x80\x80", 5},
+        {"a\x80", 2},
+        {"\xc5", 1},
+        {"\xf0\x9f\x98\x80\x80", 2},
+        {"\xff\xff\xff", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typed_length(c.name), c.length) << hex(c.name);
+}
+
+// The name fields hold 127 characters of any size; the 128th refuses the name.
+TEST(ReadOptions, NamesOfUpTo127CharactersOfAnySizeFit)
+{
+    auto repeated = [](const std::string& character, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += character;
+        return text;
+    };
+    struct Case {
+        std::string name;
+        int status;
+    };
+    const Case cases[] = {
+        {repeated("\xc5\x99", 127), 0},          // 254 bytes
+        {repeated("\xe6\x97\xa5", 127), 0},      // 381 bytes
+        {repeated("\xf0\x9f\x98\x80", 127), 0},  // 508 bytes: the field's size less one
+        {repeated("\xc5\x99", 64), 0},           // 128 bytes, over the limit in bytes
+        {repeated("\xc5\x99", 128), -1},
+        {repeated("\xf0\x9f\x98\x80", 128), -1},
+    };
+    for (const Case& c : cases) {
+        for (const char* option : {"-fic", "-foc"}) {
+            Settings settings = {"in.zeb", "out.txt", 2, Double};
+            const char* argv[] = {"quirven", option, c.name.c_str()};
+            start_capture();
+            const int status = read_options(3, argv, settings);
+            const std::string printed = end_capture();
+            EXPECT_EQ(status, c.status) << option << " " << c.name.size() << " bytes";
+            const std::string fic = settings.fic;
+            const std::string foc = settings.foc;
+            const std::string& set = std::string(option) == "-fic" ? fic : foc;
+            if (c.status == 0) {
+                EXPECT_EQ(set, c.name);
+                EXPECT_EQ(printed, "");
+            } else {
+                EXPECT_EQ(set, std::string(option) == "-fic" ? "in.zeb" : "out.txt");
+                EXPECT_TRUE(printed.starts_with("Chyba: jmeno souboru je delsi nez 127 znaku >"))
+                    << printed;
+            }
+        }
+    }
+}
+
+}  // namespace
