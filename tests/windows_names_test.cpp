@@ -90,6 +90,36 @@ TEST(Utf16, TextsThatDoNotFitAreRefused)
     EXPECT_EQ(utf8_from_utf16(L"", 0, utf8, 0), -1);
 }
 
+// The console's texts: as many whole characters as fit, anything shown.
+TEST(Utf16, PartsOfTextsForTheConsole)
+{
+    struct Case {
+        std::string text;
+        std::size_t room;
+        std::wstring wide;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"Otevren soubor \xc5\x99.zeb\n", 64, L"Otevren soubor \u0159.zeb\n", 22},
+        {"ab", 1, L"a", 1},
+        {"a\xf0\x9f\x98\x80", 2, L"a", 1},  // a pair is never cut
+        {"a\xf0\x9f\x98\x80", 3, L"a\xd83d\xde00", 5},
+        {std::string("a\0b", 3), 8, std::wstring(L"a\0b", 3), 3},
+        // What is no UTF-8 shows as replacement characters, a byte each.
+        {"\xff" "a", 8, L"\xfffd" L"a", 2},
+        {"a\xe6\x97", 8, L"a\xfffd\xfffd", 3},
+        {"\xc0\xaf", 8, L"\xfffd\xfffd", 2},
+        {"", 8, L"", 0},
+    };
+    for (const Case& c : cases) {
+        wchar_t wide[64];
+        std::size_t used = 99;
+        const std::size_t n = utf16_from_utf8_part(c.text.data(), c.text.size(), wide, c.room, used);
+        EXPECT_EQ(std::wstring(wide, n), c.wide) << hex(c.text);
+        EXPECT_EQ(used, c.used) << hex(c.text);
+    }
+}
+
 TEST(TypedLength, CountsCharactersAndNeverLessThanAQuarterOfTheBytes)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "conversion/platform/utf16.h"
 
+#include <cstring>
+
 namespace {
 
 struct CodePoint {
@@ -12,10 +14,10 @@ bool is_surrogate(char32_t c, char32_t first)
     return c >= first && c <= first + 0x3FF;
 }
 
-// The code point whose sequence starts at p. Overlong forms and values past
-// U+10FFFF are refused: they would give two spellings of one name. A surrogate
-// is taken, as the round trip of a lone one writes it.
-CodePoint decode(const unsigned char* p)
+// The code point whose sequence starts at p, of left bytes. Overlong forms and
+// values past U+10FFFF are refused: they would give two spellings of one name.
+// A surrogate is taken, as the round trip of a lone one writes it.
+CodePoint decode(const unsigned char* p, std::size_t left)
 {
     const unsigned char lead = p[0];
     if (lead < 0x80)
@@ -32,7 +34,8 @@ CodePoint decode(const unsigned char* p)
     } else {
         return {0, 0};
     }
-    // The terminator is no continuation byte: a cut sequence stops here.
+    if (left < static_cast<std::size_t>(bytes))
+        return {0, 0};
     for (int i = 1; i < bytes; ++i) {
         if ((p[i] & 0xC0u) != 0x80u)
             return {0, 0};
@@ -43,31 +46,58 @@ CodePoint decode(const unsigned char* p)
     return {value, bytes};
 }
 
+// Appends c to wide[n], in one unit or two; false when they do not fit below size.
+bool put(char32_t c, wchar_t* wide, std::size_t& n, std::size_t size)
+{
+    if (c >= 0x10000) {
+        if (n + 2 > size)
+            return false;
+        wide[n++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        wide[n++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        return true;
+    }
+    if (n + 1 > size)
+        return false;
+    wide[n++] = static_cast<wchar_t>(c);
+    return true;
+}
+
 }  // namespace
 
 int utf16_from_utf8(const char* text, wchar_t* wide, std::size_t size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t left = std::strlen(text);
     std::size_t n = 0;
-    while (*p != 0) {
-        const CodePoint c = decode(p);
-        if (c.bytes == 0)
+    while (left > 0) {
+        const CodePoint c = decode(p, left);
+        // The terminator's place stays free.
+        if (c.bytes == 0 || size == 0 || !put(c.value, wide, n, size - 1))
             return -1;
         p += c.bytes;
-        const std::size_t units = c.value >= 0x10000 ? 2 : 1;
-        if (n + units >= size)
-            return -1;
-        if (units == 2) {
-            wide[n++] = static_cast<wchar_t>(0xD800 + ((c.value - 0x10000) >> 10));
-            wide[n++] = static_cast<wchar_t>(0xDC00 + ((c.value - 0x10000) & 0x3FF));
-        } else {
-            wide[n++] = static_cast<wchar_t>(c.value);
-        }
+        left -= static_cast<std::size_t>(c.bytes);
     }
     if (n >= size)
         return -1;
     wide[n] = 0;
     return 0;
+}
+
+std::size_t utf16_from_utf8_part(const char* text, std::size_t length, wchar_t* wide,
+                                 std::size_t size, std::size_t& used)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t n = 0;
+    used = 0;
+    while (used < length) {
+        CodePoint c = decode(p + used, length - used);
+        if (c.bytes == 0)
+            c = {0xFFFD, 1};
+        if (!put(c.value, wide, n, size))
+            break;
+        used += static_cast<std::size_t>(c.bytes);
+    }
+    return n;
 }
 
 int utf8_from_utf16(const wchar_t* wide, std::size_t count, char* text, std::size_t size)

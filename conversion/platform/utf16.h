@@ -16,6 +16,13 @@ inline constexpr std::size_t WIDE_NAME_SIZE = 1024;
 // Returns 0, or -1 when text is no UTF-8 or does not fit.
 int utf16_from_utf8(const char* text, wchar_t* wide, std::size_t size);
 
+// Writes as many whole characters of text[0, length) as fit into wide, which
+// holds size units, with no terminator; a byte that begins no UTF-8 sequence
+// becomes U+FFFD, the replacement character, so that any text can be shown.
+// Sets used to the bytes taken and returns the units written.
+std::size_t utf16_from_utf8_part(const char* text, std::size_t length, wchar_t* wide,
+                                 std::size_t size, std::size_t& used);
+
 // Writes the count units of wide as UTF-8 into text, which holds size bytes,
 // with a terminator. Returns the bytes written before the terminator, or -1
 // when they do not fit.
