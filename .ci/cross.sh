@@ -14,6 +14,8 @@ cd "$(dirname "$0")/.."
 
 # shellcheck source=.ci/install.sh
 . .ci/install.sh
+# shellcheck source=.ci/wine.sh
+. .ci/wine.sh
 
 all=(linux-aarch64 linux-i386 windows-x86_64 windows-i686)
 targets=("$@")
@@ -31,13 +33,8 @@ for target in "${targets[@]}"; do
         *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
     esac
 done
-# wine32 comes from the i386 architecture. install_packages reads the package
-# lists only once a shell, so after adding an architecture they are read here.
-if [[ " ${targets[*]} " == *" windows-i686 "* ]] &&
-    ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get update -qq
-    QUIRVEN_APT_UPDATED=1
+if [[ " ${targets[*]} " == *" windows-i686 "* ]]; then
+    enable_i386_packages
 fi
 # All at once, before the targets run side by side.
 install_packages "${packages[@]}"
@@ -161,14 +158,9 @@ run_target() {
             null=NUL
             if [ "$target" = windows-x86_64 ]; then
                 suffix=win64 objdump=x86_64-w64-mingw32-objdump
-                export WINEARCH=win64
             else
                 suffix=win32 objdump=i686-w64-mingw32-objdump
-                export WINEARCH=win32
             fi
-            export WINEPREFIX=$scratch/wine WINEDEBUG=-all
-            # No dialogs offering Mono and Gecko in a new prefix.
-            export WINEDLLOVERRIDES="mscoree,mshtml="
             ;;
     esac
     # Relative to the repository: the checks change folder.
@@ -179,13 +171,8 @@ run_target() {
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs"
     if [ -n "$suffix" ]; then
-        # One server for the whole run makes each start of a program about ten
-        # times cheaper; the prefix is made before the tests, so that its
-        # messages are not taken for theirs.
-        mkdir "$WINEPREFIX"
-        wineserver -p
+        start_wine "$scratch/wine" "$target"
         trap 'wineserver -k || true' EXIT
-        wineboot -i >/dev/null 2>&1
     fi
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     check_samples "$program" "$build/${program##*/}"
