@@ -113,10 +113,11 @@ check_long_count() {
     echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
 }
 
-# The ZIP package: exactly the program and its two text files, with CR LF line
-# ends; a program that needs no DLL but the system's; and it converts the samples.
+# The ZIP package: exactly the program, its text files and the samples, every
+# text plain ASCII with CR LF line ends; a program that needs no DLL but the
+# system's; and it converts the samples.
 check_package() {
-    local zip name folder listing dll
+    local zip name folder listing dll text
     name=quirven-3.0-$1
     zip="$PWD/$build/$name.zip"
     rm -f "$build"/quirven-*.zip
@@ -125,7 +126,9 @@ check_package() {
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
     listing=$(cd "$folder" && find . ! -type d | sort)
-    [ "$listing" = "$(printf './%s/%s\n' "$name" MANUAL.txt "$name" README.txt "$name" quirven.exe)" ] ||
+    [ "$listing" = "$(printf "./$name/%s\n" MANUAL.txt README.txt convert_all.bat \
+        examples/counts.txt examples/counts.zeb examples/measurement.txt \
+        examples/measurement.zeb quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
         case ${dll,,} in
@@ -133,11 +136,22 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
-    groff -man -Tascii -P-cbou doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    for text in README.txt MANUAL.txt convert_all.bat examples/counts.txt examples/measurement.txt; do
+        # Printable ASCII and TABs in lines that all end in CR LF, the last one too.
+        if LC_ALL=C grep -qv $'^[\t -~]*\r$' "$folder/$name/$text" ||
+            [ -n "$(tail -c 1 "$folder/$name/$text" | tr -d '\n')" ]; then
+            fail "$text is not plain ASCII with CR LF line ends"
+        fi
+    done
+    sed 's/$/\r/' doc/README-windows.txt | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
+    groff -man -Tascii -P-cbou -rwindows=1 doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
+    cmp examples/convert_all.bat "$folder/$name/convert_all.bat" || fail "convert_all.bat differs"
+    for text in counts.txt counts.zeb measurement.txt measurement.zeb; do
+        cmp "examples/$text" "$folder/$name/examples/$text" || fail "examples/$text differs"
+    done
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, convert_all.bat, examples"
     check_samples "$folder/$name/quirven.exe" "the unpacked quirven.exe"
 }
 

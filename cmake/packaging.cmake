@@ -2,8 +2,8 @@
 # makes quirven_<version>_<arch>.deb with the program in /usr/bin and the manual
 # page in /usr/share/man/man1, the page compressed as Debian's policy asks. In a
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
-# with quirven.exe, README.txt and the manual rendered as MANUAL.txt, the text
-# files with CR LF line ends.
+# with quirven.exe, README.txt and MANUAL.txt written for Windows,
+# convert_all.bat and the samples (cmake/windows_package.cmake).
 
 set(CPACK_PACKAGE_NAME quirven)
 set(CPACK_PACKAGE_VENDOR "QUIRVEN developers")

@@ -1,8 +1,9 @@
-# The Windows package's text files, made at build time and installed beside
-# quirven.exe: README.md as README.txt, and the manual page rendered as plain
-# text by groff (package groff-base) as MANUAL.txt, both with CR LF line ends.
-# The program is linked statically (see the toolchain files): it needs no DLL
-# beside it.
+# The Windows package's files, installed in one folder: quirven.exe (linked
+# statically, see the toolchain files: it needs no DLL beside it), and, made at
+# build time with CR LF line ends, README.txt from doc/README-windows.txt, the
+# manual page rendered as plain text by groff (package groff-base) with its
+# Windows notes as MANUAL.txt, and convert_all.bat; the samples with their
+# tables in examples\.
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)
@@ -14,18 +15,24 @@ set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SY
 set(text_dir "${PROJECT_BINARY_DIR}/package-text")
 file(MAKE_DIRECTORY "${text_dir}")
 set(crlf "${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake")
-add_custom_command(OUTPUT "${text_dir}/README.txt"
-  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${text_dir}/README.txt
-          -P ${crlf}
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${crlf}
-  COMMENT "README.txt with CR LF line ends")
-set(texts "${text_dir}/README.txt")
+set(texts "")
+foreach(pair IN ITEMS "doc/README-windows.txt|README.txt" "examples/convert_all.bat|convert_all.bat")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  add_custom_command(OUTPUT "${text_dir}/${target}"
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${source} -DOUT=${text_dir}/${target}
+            -P ${crlf}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${crlf}
+    COMMENT "${target} with CR LF line ends")
+  list(APPEND texts "${text_dir}/${target}")
+endforeach()
 
 find_program(QUIRVEN_GROFF groff)
 if(QUIRVEN_GROFF)
   # -P-cbou: no escape sequences and no overstriking, only the letters.
   add_custom_command(OUTPUT "${text_dir}/MANUAL.txt"
-    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/doc/quirven.1
+    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou -rwindows=1 ${PROJECT_SOURCE_DIR}/doc/quirven.1
             > ${text_dir}/manual-lf.txt
     COMMAND ${CMAKE_COMMAND} -DIN=${text_dir}/manual-lf.txt -DOUT=${text_dir}/MANUAL.txt
             -P ${crlf}
@@ -38,3 +45,7 @@ endif()
 
 add_custom_target(package_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION .)
+# The tables are the program's own output, CR LF already: copied as they are.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/measurement.zeb ${PROJECT_SOURCE_DIR}/examples/measurement.txt
+              ${PROJECT_SOURCE_DIR}/examples/counts.zeb ${PROJECT_SOURCE_DIR}/examples/counts.txt
+        DESTINATION examples)
