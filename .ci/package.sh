@@ -16,25 +16,19 @@ fail() {
 }
 
 scratch=$(mktemp -d)
-installed_here=
-cleanup() {
-    if [ -n "$installed_here" ]; then
-        dpkg -r quirven >/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
-# Converts the counts sample with the program $1 in the scratch folder and
-# compares the table with the shipped one.
+# Converts the counts sample with PROGRAM in the folder SCRATCH and compares
+# the table with the shipped one.
+#   check_conversion SCRATCH PROGRAM
 check_conversion() {
+    local scratch=$1 program=$2 console
     cp examples/counts.zeb "$scratch/counts.zeb"
-    local console
-    console=$(cd "$scratch" && "$1" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
+    console=$(cd "$scratch" && "$program" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
     case "$console" in
-        *"Chyba: "*) fail "$1 reported an error: $console" ;;
+        *"Chyba: "*) fail "$program reported an error: $console" ;;
     esac
-    cmp "$scratch/counts.txt" examples/counts.txt || fail "$1 wrote a wrong table"
+    cmp "$scratch/counts.txt" examples/counts.txt || fail "$program wrote a wrong table"
     rm -f "$scratch/counts.zeb" "$scratch/counts.txt"
 }
 
@@ -59,7 +53,7 @@ expected=$(printf '%s\n' ./bin/quirven ./share/man/man1/quirven.1)
 [ "$files" = "$expected" ] || fail "installed files are"$'\n'"$files"
 [ -x "$prefix/bin/quirven" ] || fail "bin/quirven is not executable"
 cmp "$prefix/share/man/man1/quirven.1" doc/quirven.1 || fail "the installed page differs"
-check_conversion "$prefix/bin/quirven"
+check_conversion "$scratch" "$prefix/bin/quirven"
 
 echo "== cpack -G DEB"
 rm -f "$build"/quirven_*.deb
@@ -92,22 +86,23 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "== dpkg -i"
-installed_here=1
+# A check that fails from here on removes the package again.
+trap 'dpkg -r quirven >/dev/null || true; rm -rf "$scratch"' EXIT
 dpkg -i "$deb" >/dev/null
 [ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
 [ -f /usr/share/man/man1/quirven.1.gz ] || fail "manual page missing after dpkg -i"
 # The package's checksums match the files as installed (the page is compressed
 # before they are taken).
 dpkg --verify quirven || fail "installed files differ from the package's checksums"
-check_conversion /usr/bin/quirven
+check_conversion "$scratch" /usr/bin/quirven
 if command -v man >/dev/null; then
     page=$(man -w quirven) || fail "man -w does not find quirven"
     [ "$page" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $page"
 fi
 
 echo "== dpkg -r"
+trap 'rm -rf "$scratch"' EXIT
 dpkg -r quirven >/dev/null
-installed_here=
 for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz; do
     [ ! -e "$file" ] || fail "$file left after dpkg -r"
 done
