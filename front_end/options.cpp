@@ -1,8 +1,8 @@
 #include "front_end/front_end.h"
 
+#include "conversion/platform/console.h"
 #include "conversion/platform/names.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,7 +24,8 @@ bool is_space(char c)
 int read_name_value(char (&target)[NAME_FIELD_SIZE], const char* text)
 {
     if (typed_length(text) > MAX_NAME_LENGTH) {
-        std::printf("Chyba: jmeno souboru je delsi nez %zu znaku >%s<\n", MAX_NAME_LENGTH, text);
+        console_print("Chyba: jmeno souboru je delsi nez %lld znaku >%s<\n",
+                      static_cast<long long>(MAX_NAME_LENGTH), text);
         return -1;
     }
     std::memcpy(target, text, std::strlen(text) + 1);
@@ -64,7 +65,7 @@ int read_long_value(std::int32_t& target, const char* text)
 
     if (value != 0 || std::strcmp(text, "0") == 0)
         return 0;
-    std::printf("Chyba: nespravny typ argumentu >%s<, ocekavan typ long\n", text);
+    console_print("Chyba: nespravny typ argumentu >%s<, ocekavan typ long\n", text);
     return -1;
 }
 
@@ -79,7 +80,7 @@ int read_options(int argc, const char* const argv[], Settings& settings)
         if (!is_option_word(option))
             continue;
         if (i + 1 == argc || is_option_word(argv[i + 1])) {
-            std::printf("Chyba: navesti nema argument\n");
+            console_print("Chyba: navesti nema argument\n");
             status = -1;
             continue;
         }
