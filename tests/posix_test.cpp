@@ -65,6 +65,21 @@ TEST(ReadOptions, TheNameLimitCountsBytes)
     }
 }
 
+// Names are bytes here: names in Latin-2, which are no UTF-8, open the files
+// they name and are shown as they are.
+TEST(Program, NamesThatAreNoUtf8Work)
+{
+    ScratchDir dir;
+    const std::string fic = "m\xec\xf8" "en\xed.zeb";
+    const std::string foc = "v\xfdstup \xb9.txt";
+    write_file(dir.path(fic), zeb_longs({1, 2, 3}));
+    expect_course({{"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"},
+                   banner + parameters(fic, foc, "3", "1") + "Otevren soubor " + fic +
+                       "\nVytvoren soubor " + foc + "\n" + summary(3, 1)},
+                  dir.root);
+    EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n");
+}
+
 // The shell has read the command line: words that the start-up of DOS or
 // Windows would expand reach the program as they are.
 TEST(Program, WordsComeAsTheShellGaveThem)

@@ -1,13 +1,17 @@
 // Names on Windows: the program holds them in UTF-8 and hands them to the wide
-// calls in UTF-16; its limit of 127 counts the characters typed.
+// calls in UTF-16, so that every name opens the file it names whatever the code
+// page; its limit of 127 counts the characters typed.
 
 #include "conversion/platform/names.h"
 #include "conversion/platform/utf16.h"
 #include "front_end/front_end.h"
-#include "tests/test_support.h"
+#include "tests/screens.h"
+#include "tests/windows_support.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,14 @@ std::string hex(const std::string& bytes)
     for (unsigned char c : bytes)
         text.append({digits[c >> 4], digits[c & 15], ' '});
     return text;
+}
+
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
 }
 
 TEST(Utf16, EveryTextComesBackFromARoundTrip)
@@ -59,7 +71,7 @@ TEST(Utf16, WhatIsNoUtf8NamesNoFile)
     const char* const texts[] = {
         "\x80",              // a continuation byte alone
         "a\xc5",             // a sequence cut short by the end
-        "\xe6\x97" "a",      // ... or by a byte that does not continue it
+        "\xe6\x97\x61",       // ... or by a byte that does not continue it ("a")
         "\xc0\xaf",          // overlong forms of "/"
         "\xe0\x80\xaf",
         "\xf0\x80\x80\xaf",
@@ -147,12 +159,6 @@ TEST(TypedLength, CountsCharactersAndNeverLessThanAQuarterOfTheBytes)
 // The name fields hold 127 characters of any size; the 128th refuses the name.
 TEST(ReadOptions, NamesOfUpTo127CharactersOfAnySizeFit)
 {
-    auto repeated = [](const std::string& character, std::size_t times) {
-        std::string text;
-        for (std::size_t i = 0; i < times; ++i)
-            text += character;
-        return text;
-    };
     struct Case {
         std::string name;
         int status;
@@ -186,6 +192,129 @@ TEST(ReadOptions, NamesOfUpTo127CharactersOfAnySizeFit)
             }
         }
     }
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE listing = FindFirstFileW((utf16_of(folder) + L"\\*").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(utf8_of(name));
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The whole console of a run that converts fic into foc.
+std::string converted(const std::string& fic, const std::string& foc, const std::string& sl,
+                      const std::string& typl, long long values)
+{
+    return banner + parameters(fic, foc, sl, typl) + "Otevren soubor " + fic +
+           "\nVytvoren soubor " + foc + "\n" + summary(values, values / std::stoll(sl));
+}
+
+TEST(WindowsNames, NamesInAnyLanguageOpenTheFilesTheyName)
+{
+    struct Case {
+        const char* what;
+        std::string fic;
+        std::string foc;
+    };
+    const Case cases[] = {
+        {"Czech", "m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xc3\xbdstup-\xc5\x99.txt"},
+        {"Greek and Japanese, in no code page of Czech or English Windows",
+         "\xce\xb1\xce\xb2\xce\xb3-\xe6\x97\xa5\xe6\x9c\xac.zeb", "\xce\xb4\xce\xb5.txt"},
+        {"Czech, Greek and Japanese at once, in no ANSI code page",
+         "\xc5\x99-\xce\xb1-\xe6\x97\xa5.zeb", "\xc5\xbe-\xe4\xb8\xad.txt"},
+        {"past U+FFFF, two UTF-16 units each", "\xf0\x9f\x98\x80.zeb", "\xf0\x9f\x93\x88.txt"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_file(dir.path(c.fic), zeb_longs({1, 2, 3}));
+        expect_course({{"-fic", c.fic, "-foc", c.foc, "-typl", "1", "-sl", "3"},
+                       converted(c.fic, c.foc, "3", "1", 3)},
+                      dir.root);
+        EXPECT_EQ(read_file(dir.path(c.foc)), "1\t2\t3\r\n") << c.what;
+        std::vector<std::string> expected = {c.fic, c.foc};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(dir.root), expected) << c.what;
+    }
+}
+
+// Through the ANSI calls, a code page that lacks a letter of a name puts a
+// look-alike in its place: m\u011b\u0159eni.zeb became mereni.zeb, another file
+// that was converted, into a new v\u00fdstup-r.txt.
+TEST(WindowsNames, ANameOpensItsOwnFileNotALookAlike)
+{
+    ScratchDir dir;
+    const std::string named = "m\xc4\x9b\xc5\x99" "eni.zeb";
+    const std::string table = "v\xc3\xbdstup-\xc5\x99.txt";
+    write_file(dir.path(named), zeb_longs({1, 2}));
+    write_file(dir.path("mereni.zeb"), zeb_longs({7, 8}));
+    expect_course({{"-fic", named, "-foc", table, "-typl", "1"}, converted(named, table, "2", "1", 2)},
+                  dir.root);
+    EXPECT_EQ(read_file(dir.path(table)), "1\t2\r\n");
+    std::vector<std::string> expected = {"mereni.zeb", named, table};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(dir.root), expected);
+}
+
+// A name may hold what no UTF-8 does, a surrogate without its pair: the program
+// keeps it through its UTF-8 and opens that file.
+TEST(WindowsNames, ALoneSurrogateInANameComesThrough)
+{
+    ScratchDir dir;
+    const std::wstring fic = L"a\xd800.zeb";
+    const std::wstring foc = L"b\xdc00.txt";
+    HANDLE file = CreateFileW((utf16_of(dir.root) + L"\\" + fic).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        // It still comes through as one character, which no code page holds:
+        // shown as U+FFFD shows.
+        RunResult run = run_quirven_with(L"-fic " + fic, dir.root, nullptr);
+        EXPECT_TRUE(run.out.ends_with(
+            console_text("Chyba: nelze otevrit soubor a\xef\xbf\xbd.zeb\n")))
+            << run.out;
+        GTEST_SKIP() << "this file system takes no such name (Wine keeps names in UTF-8)";
+    }
+    const std::string data = zeb_longs({5, 6});
+    DWORD n = 0;
+    WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &n, nullptr);
+    CloseHandle(file);
+    RunResult run = run_quirven_with(L"-fic " + fic + L" -foc " + foc + L" -typl 1", dir.root, nullptr);
+    EXPECT_TRUE(run.out.ends_with(console_text(summary(2, 1)))) << run.out;
+    file = CreateFileW((utf16_of(dir.root) + L"\\" + foc).c_str(), GENERIC_READ, 0, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char table[16];
+    ReadFile(file, table, sizeof table, &n, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(table, n), "5\t6\r\n");
+}
+
+std::string too_long(const std::string& name)
+{
+    return "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
+}
+
+// 127 characters of two bytes each fit; the 128th refuses the run. A refused
+// name of thousands of characters is printed whole, in as many pieces as the
+// console takes.
+TEST(WindowsNames, TheLimitCountsTheCharactersTyped)
+{
+    ScratchDir dir;
+    const std::string fits = repeated("\xc5\x99", 123) + ".zeb";  // 127 characters, 250 bytes
+    write_file(dir.path(fits), zeb_longs({1, 2}));
+    expect_course({{"-fic", fits, "-typl", "1"}, converted(fits, "out.txt", "2", "1", 2)}, dir.root);
+    for (const std::string& name : {"\xc5\x99" + fits, repeated("a\xc5\x99", 1500)})
+        expect_course({{"-fic", name}, too_long(name) + help() + refused}, dir.root);
 }
 
 }  // namespace

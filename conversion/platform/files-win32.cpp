@@ -1,5 +1,7 @@
 #include "conversion/platform/files.h"
 
+#include "conversion/platform/utf16.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -25,19 +27,29 @@ constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // ReadFile and WriteFile move at most a DWORD's worth a call.
 constexpr std::size_t LARGEST_CALL = std::size_t{1} << 30;
 
+// A name as the wide calls take it: UTF-8 made UTF-16, so that every name
+// opens the file it names whatever the code page. A name that is no UTF-8, or
+// too long, opens nothing.
+HANDLE open_by_name(const char* name, DWORD access, DWORD disposition, DWORD flags)
+{
+    wchar_t wide[WIDE_NAME_SIZE];
+    if (utf16_from_utf8(name, wide, WIDE_NAME_SIZE) != 0)
+        return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide, access, SHARE_ALL, nullptr, disposition, flags, nullptr);
+}
+
 }  // namespace
 
 // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted.
 FileHandle open_input(const char* name)
 {
-    return file_handle(CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return file_handle(open_by_name(name, GENERIC_READ, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
 }
 
 FileHandle open_table(const char* name)
 {
-    return file_handle(CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file_handle(open_by_name(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
 }
 
 // The volume's serial number and the file's index name one file whatever the
@@ -56,8 +68,7 @@ FileIdentity identity_of(FileHandle file)
 FileIdentity identity_of_name(const char* name)
 {
     // No access asked for: any file or folder that exists can be looked at.
-    HANDLE h = CreateFileA(name, 0, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                           nullptr);
+    HANDLE h = open_by_name(name, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE)
         return {};
     FileIdentity identity = identity_of(file_handle(h));

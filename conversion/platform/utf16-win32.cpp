@@ -83,6 +83,18 @@ int utf16_from_utf8(const char* text, wchar_t* wide, std::size_t size)
     return 0;
 }
 
+bool is_utf8(const char* text, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t used = 0; used < length;) {
+        const CodePoint c = decode(p + used, length - used);
+        if (c.bytes == 0)
+            return false;
+        used += static_cast<std::size_t>(c.bytes);
+    }
+    return true;
+}
+
 std::size_t utf16_from_utf8_part(const char* text, std::size_t length, wchar_t* wide,
                                  std::size_t size, std::size_t& used)
 {

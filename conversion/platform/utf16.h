@@ -16,6 +16,9 @@ inline constexpr std::size_t WIDE_NAME_SIZE = 1024;
 // Returns 0, or -1 when text is no UTF-8 or does not fit.
 int utf16_from_utf8(const char* text, wchar_t* wide, std::size_t size);
 
+// true when text[0, length) is all UTF-8, as utf16_from_utf8 takes it.
+bool is_utf8(const char* text, std::size_t length);
+
 // Writes as many whole characters of text[0, length) as fit into wide, which
 // holds size units, with no terminator; a byte that begins no UTF-8 sequence
 // becomes U+FFFD, the replacement character, so that any text can be shown.
