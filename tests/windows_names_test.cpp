@@ -1,6 +1,7 @@
 // Names on Windows: the program holds them in UTF-8 and hands them to the wide
 // calls in UTF-16, so that every name opens the file it names whatever the code
-// page; its limit of 127 counts the characters typed.
+// page; its limit of 127 counts the characters typed; Linux's /dev/ names mean
+// the same.
 
 #include "conversion/platform/names.h"
 #include "conversion/platform/utf16.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,6 +317,80 @@ TEST(WindowsNames, TheLimitCountsTheCharactersTyped)
     expect_course({{"-fic", fits, "-typl", "1"}, converted(fits, "out.txt", "2", "1", 2)}, dir.root);
     for (const std::string& name : {"\xc5\x99" + fits, repeated("a\xc5\x99", 1500)})
         expect_course({{"-fic", name}, too_long(name) + help() + refused}, dir.root);
+}
+
+// The handle of a file in folder, for the program's standard streams.
+HANDLE open_file(const std::string& path, DWORD access, DWORD disposition)
+{
+    HANDLE file = CreateFileW(utf16_of(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, disposition, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        std::abort();
+    return file;
+}
+
+// Linux's names of the standard streams and of the null device mean the same,
+// as the manual's commands use them.
+TEST(WindowsNames, DevNamesAreTheStandardStreamsAndTheNullDevice)
+{
+    ScratchDir dir;
+    write_file(dir.path("run7.zeb"), zeb_longs({1, 2, 3}));
+
+    // quirven -fic /dev/stdin -foc t.txt < run7.zeb
+    HANDLE input = open_file(dir.path("run7.zeb"), GENERIC_READ, OPEN_EXISTING);
+    RunResult run = run_quirven_with(command_line({"-fic", "/dev/stdin", "-foc", "t.txt", "-typl",
+                                                   "1", "-sl", "3"}),
+                                     dir.root, input);
+    CloseHandle(input);
+    EXPECT_EQ(run.out, console_text(converted("/dev/stdin", "t.txt", "3", "1", 3)));
+    EXPECT_EQ(read_file(dir.path("t.txt")), "1\t2\t3\r\n");
+
+    // From a pipe whose writer gives a byte at a time, a value split across writes.
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+    const std::string values = zeb_longs({4, 5, 6, 7});
+    std::thread writer([&] {
+        for (char byte : values) {
+            DWORD n = 0;
+            WriteFile(write_end, &byte, 1, &n, nullptr);
+        }
+        CloseHandle(write_end);
+    });
+    run = run_quirven_with(command_line({"-fic", "/dev/stdin", "-foc", "p.txt", "-typl", "1"}),
+                           dir.root, read_end);
+    writer.join();
+    CloseHandle(read_end);
+    EXPECT_EQ(run.out, console_text(converted("/dev/stdin", "p.txt", "2", "1", 4)));
+    EXPECT_EQ(read_file(dir.path("p.txt")), "4\t5\r\n6\t7\r\n");
+
+    // /dev/null takes any table and gives no values, as NUL does.
+    expect_course({{"-fic", "/dev/null"}, converted("/dev/null", "out.txt", "2", "0", 0)}, dir.root);
+    expect_course({{"-fic", "run7.zeb", "-foc", "/dev/null", "-typl", "1"},
+                   converted("run7.zeb", "/dev/null", "2", "1", 3)},
+                  dir.root);
+
+    // quirven -fic run7.zeb -foc /dev/stdout >> all.txt: the table comes between
+    // the messages, and what the file held stays.
+    write_file(dir.path("all.txt"), "before\r\n");
+    HANDLE output = open_file(dir.path("all.txt"), GENERIC_WRITE, OPEN_EXISTING);
+    SetFilePointer(output, 0, nullptr, FILE_END);
+    run_quirven_with(command_line({"-fic", "run7.zeb", "-foc", "/dev/stdout", "-typl", "1", "-sl",
+                                   "3"}),
+                     dir.root, nullptr, output);
+    CloseHandle(output);
+    const std::string console = console_text(converted("run7.zeb", "/dev/stdout", "3", "1", 3));
+    const std::size_t table_at = console.find("Zapsano ");
+    EXPECT_EQ(read_file(dir.path("all.txt")),
+              "before\r\n" + console.substr(0, table_at) + "1\t2\t3\r\n" + console.substr(table_at));
+
+    // The standard input is run7.zeb itself: the table may not be written there.
+    input = open_file(dir.path("run7.zeb"), GENERIC_READ, OPEN_EXISTING);
+    run = run_quirven_with(command_line({"-fic", "/dev/stdin", "-foc", "run7.zeb"}), dir.root, input);
+    CloseHandle(input);
+    EXPECT_EQ(run.out, console_text(help("/dev/stdin", "run7.zeb") + refused));
+    EXPECT_EQ(read_file(dir.path("run7.zeb")), zeb_longs({1, 2, 3}));
+    EXPECT_FALSE(file_exists(dir.path("dev")));
 }
 
 }  // namespace
