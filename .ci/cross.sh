@@ -26,10 +26,7 @@ for target in "${targets[@]}"; do
     case $target in
         linux-aarch64) packages+=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user) ;;
         linux-i386) packages+=(gcc-i686-linux-gnu g++-i686-linux-gnu) ;;
-        windows-x86_64) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-                                   wine wine64 groff-base) ;;
-        windows-i686) packages+=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-                                 wine wine32:i386 groff-base) ;;
+        windows-x86_64 | windows-i686) add_windows_packages "$target" ;;
         *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
     esac
 done

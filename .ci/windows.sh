@@ -25,13 +25,11 @@ all=(windows-x86_64 windows-i686)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
-packages=(cmake make libgtest-dev groff-base locales wine)
+packages=(cmake make libgtest-dev locales)
 for target in "${targets[@]}"; do
-    case $target in
-        windows-x86_64) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64) ;;
-        windows-i686) packages+=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix wine32:i386) ;;
-        *) echo "windows.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
-    esac
+    [[ " ${all[*]} " == *" $target "* ]] ||
+        { echo "windows.sh: unknown target $target (known: ${all[*]})" >&2; exit 2; }
+    add_windows_packages "$target"
 done
 install_packages "${packages[@]}"
 

@@ -1,4 +1,16 @@
+# shellcheck shell=bash
 # Sourced by the CI steps that run the Windows builds under Wine.
+
+# add_windows_packages TARGET: adds to the array packages the Debian packages
+# that build TARGET (windows-x86_64 or windows-i686) and run it, its package's
+# manual included.
+add_windows_packages() {
+    case $1 in
+        windows-x86_64) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64) ;;
+        windows-i686) packages+=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix wine wine32:i386) ;;
+    esac
+    packages+=(groff-base)
+}
 
 # start_wine FOLDER TARGET: a fresh Wine prefix in FOLDER for TARGET
 # (windows-x86_64 or windows-i686), with one server for it that stays until
