@@ -116,25 +116,26 @@ check_long_count() {
     echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
 }
 
-# The ZIP package of the Windows build in BUILD, quirven-3.0-SUFFIX.zip:
-# exactly the program, its text files and the samples, every text plain ASCII
-# with CR LF line ends; a program that needs no DLL but the system's (as
-# OBJDUMP reads its imports); and, unpacked under SCRATCH and run by the words
-# RUNNER, it converts the samples.
+# The ZIP package of the Windows build in BUILD, named by the build's version
+# (quirven-VERSION-SUFFIX.zip): exactly the program, its text files and the
+# samples, every text plain ASCII with CR LF line ends; a program that needs no
+# DLL but the system's (as OBJDUMP reads its imports); and, unpacked under
+# SCRATCH and run by the words RUNNER, it converts the samples.
 #   check_package BUILD SUFFIX OBJDUMP SCRATCH RUNNER...
 check_package() {
-    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll text
+    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
     shift 4
-    name=quirven-3.0-$suffix
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    name=quirven-$version-$suffix
     zip="$PWD/$build/$name.zip"
     rm -f "$build"/quirven-*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
     [ -f "$zip" ] || fail "no $zip"
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
-    listing=$(cd "$folder" && find . ! -type d | sort)
-    [ "$listing" = "$(printf "./$name/%s\n" MANUAL.txt README.txt convert_all.bat \
-        examples/counts.txt examples/counts.zeb examples/measurement.txt \
+    listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)
+    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt \
+        convert_all.bat examples/counts.txt examples/counts.zeb examples/measurement.txt \
         examples/measurement.zeb quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
@@ -143,22 +144,27 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    for text in README.txt MANUAL.txt convert_all.bat examples/counts.txt examples/measurement.txt; do
+    for text in README.txt MANUAL.txt LICENSE.TXT CHANGES.TXT convert_all.bat examples/counts.txt \
+        examples/measurement.txt; do
         # Printable ASCII and TABs in lines that all end in CR LF, the last one too.
         if LC_ALL=C grep -qv $'^[\t -~]*\r$' "$folder/$name/$text" ||
             [ -n "$(tail -c 1 "$folder/$name/$text" | tr -d '\n')" ]; then
             fail "$text is not plain ASCII with CR LF line ends"
         fi
     done
-    sed 's/$/\r/' doc/README-windows.txt | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
-    groff -man -Tascii -P-cbou -rwindows=1 doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    for text in README.txt:doc/README-windows.txt LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
+        origin=${text#*:} text=${text%%:*}
+        sed 's/$/\r/' "$origin" | cmp - "$folder/$name/$text" || fail "$text differs from $origin"
+    done
+    groff -man -Tascii -P-cbou -rwindows=1 "$build/doc/quirven.1" | sed 's/$/\r/' |
+        cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
     cmp examples/convert_all.bat "$folder/$name/convert_all.bat" || fail "convert_all.bat differs"
     for text in counts.txt counts.zeb measurement.txt measurement.zeb; do
         cmp "examples/$text" "$folder/$name/examples/$text" || fail "examples/$text differs"
     done
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, convert_all.bat, examples"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT, convert_all.bat, examples"
     check_samples "$scratch" "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
 }
 

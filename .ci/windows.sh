@@ -92,21 +92,21 @@ same_tables() {
 
 # Builds the target and runs every check under the locale $2.
 check_target() {
-    local target=$1 build=build-$1 suffix zip program tools oem expected status name
+    local target=$1 build=build-$1 suffix package program tools oem expected status name
     suffix=win64
     [ "$target" = windows-x86_64 ] || suffix=win32
-    zip=$PWD/$build/quirven-3.0-$suffix.zip
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs" >/dev/null
+    package=quirven-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-$suffix
     start_wine "$work/$target/wine" "$target"
     trap 'wineserver -k || true' EXIT
     tools=$WINEPREFIX/drive_c/Tools
     mkdir -p "$tools"
     rm -f "$build"/quirven-*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
-    (cd "$tools" && cmake -E tar xf "$zip")
-    mv "$tools/quirven-3.0-$suffix" "$tools/quirven"
+    (cd "$tools" && cmake -E tar xf "$OLDPWD/$build/$package.zip")
+    mv "$tools/$package" "$tools/quirven"
     program=$tools/quirven/quirven.exe
 
     for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
