@@ -19,8 +19,8 @@ inline constexpr std::size_t NAME_FIELD_SIZE = 4 * MAX_NAME_LENGTH + 1;
 struct Settings {
     char fic[NAME_FIELD_SIZE];  // input file name
     char foc[NAME_FIELD_SIZE];  // output file name
-    std::int32_t sl;                // number of columns
-    std::int32_t typl;              // data type code, a DataType when accepted
+    std::int32_t sl;            // number of columns
+    std::int32_t typl;          // data type code, a DataType when accepted
 };
 
 enum InfoBlock : int { Banner = 0, Parameters = 1 };

@@ -43,9 +43,10 @@ std::string not_opened(const std::string& fic)
 
 const std::string cz = "m\xc4\x9b\xc5\x99.zeb";  // two letters beyond Latin-1
 
-// Whether the code page of the console's texts has e with an acute accent at
-// 0x82, as the OEM code pages of English, Western European and Czech Windows.
-bool oem_holds_e_acute()
+// Whether the code page of the console's texts is the OEM one of English,
+// Western European or Czech Windows, with e with an acute accent at 0x82 and
+// box drawing at 0xB0.
+bool is_oem_code_page()
 {
     const UINT code_page = GetConsoleOutputCP() != 0 ? GetConsoleOutputCP() : GetOEMCP();
     return code_page == 437 || code_page == 850 || code_page == 852;
@@ -74,7 +75,7 @@ TEST(WindowsWords, ResponseFilesAddTheirWords)
         {L"-fic \"@args.rsp\"", not_opened("@args.rsp")},
     };
     // A file that is no UTF-8 is in the console's code page.
-    if (oem_holds_e_acute())
+    if (is_oem_code_page())
         lines.push_back({L"@oem.rsp", converted("l\xc3\xa9to.zeb", "out.txt", "2", "1", 2)});
     for (const Line& line : lines)
         expect_line(line, dir.root);
@@ -109,6 +110,26 @@ TEST(WindowsWords, WildcardsGiveTheMatchingNames)
     };
     for (const Line& line : lines)
         expect_line(line, dir.root);
+}
+
+// Words that do not fit the store refuse the run: a response file larger than
+// the store; one in the console's code page that fits until it is UTF-8, three
+// bytes for each of its box-drawing bytes; and a wildcard over more long names
+// than the store holds.
+TEST(WindowsWords, TooManyWordsRefuseTheRun)
+{
+    ScratchDir dir;
+    write_file(dir.path("big.rsp"), std::string(std::size_t{300} * 1024, 'a'));
+    write_file(dir.path("wide.rsp"), std::string(std::size_t{100} * 1024, '\xb0'));
+    std::filesystem::create_directory(system_path(dir.path("many")));
+    for (int i = 0; i < 1400; ++i)
+        write_file(dir.path("many\\" + std::to_string(i) + std::string(200, 'n')), "");
+    const std::string too_many = "Chyba: prilis mnoho argumentu\n\n" + help() + refused;
+    std::vector<std::wstring> lines = {L"@big.rsp", L"many\\*"};
+    if (is_oem_code_page())
+        lines.emplace_back(L"@wide.rsp");
+    for (const std::wstring& arguments : lines)
+        expect_line({arguments, too_many}, dir.root);
 }
 
 // Every match is a word of its own: three options, each without its value.

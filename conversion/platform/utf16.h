@@ -1,9 +1,10 @@
 #pragma once
 
-// Names between the program's UTF-8 and the UTF-16 of Windows' wide calls, for
-// the Windows sources (utf16-win32.cpp). A round trip gives back every UTF-16
-// text unchanged, even a lone surrogate, which a file name on Windows may hold:
-// it is written as the three bytes that UTF-8 would give its code point.
+// Names and texts between the program's UTF-8 and the UTF-16 of Windows' wide
+// calls, for the Windows sources (utf16-win32.cpp). A round trip gives back
+// every UTF-16 text unchanged, even a lone surrogate, which a file name on
+// Windows may hold: it is written as the three bytes that UTF-8 would give its
+// code point.
 
 #include <cstddef>
 
