@@ -16,6 +16,8 @@ cd "$(dirname "$0")/.."
 . .ci/install.sh
 # shellcheck source=.ci/wine.sh
 . .ci/wine.sh
+# shellcheck source=.ci/side_by_side.sh
+. .ci/side_by_side.sh
 
 all=(linux-aarch64 linux-i386 windows-x86_64 windows-i686)
 targets=("$@")
@@ -212,27 +214,10 @@ run_target() {
     [ -z "$suffix" ] || check_package "$build" "$suffix" "$objdump" "$scratch" "${runner[@]}"
 }
 
-jobs=$((${QUIRVEN_CI_JOBS:-8} / ${#targets[@]}))
-[ "$jobs" -ge 1 ] || jobs=1
-pids=()
-for target in "${targets[@]}"; do
-    (
-        start=$SECONDS
-        run_target "$target" "$jobs" "$work"
-        echo "$target: passed in $((SECONDS - start)) s"
-    ) >"$work/$target.log" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    if wait "${pids[$i]}"; then
-        grep -E '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): |: passed in ' \
-            "$work/$target.log" | sed -E "s/^[[:space:]]*/cross $target: /"
-    else
-        failed=1
-        echo "cross $target: FAILED"
-        tail -n 80 "$work/$target.log"
-    fi
-done
-exit $failed
+# A target's checks, as run_side_by_side calls them.
+check_target() {
+    run_target "$1" "$2" "$work"
+}
+
+run_side_by_side cross '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): ' \
+    "$work" check_target "${targets[@]}"

@@ -20,6 +20,8 @@ cd "$(dirname "$0")/.."
 . .ci/install.sh
 # shellcheck source=.ci/wine.sh
 . .ci/wine.sh
+# shellcheck source=.ci/side_by_side.sh
+. .ci/side_by_side.sh
 
 all=(windows-x86_64 windows-i686)
 targets=("$@")
@@ -90,9 +92,9 @@ same_tables() {
     done
 }
 
-# Builds the target and runs every check under the locale $2.
+# Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
-    local target=$1 build=build-$1 suffix package program tools oem expected status name
+    local target=$1 jobs=$2 build=build-$1 suffix package program tools oem expected status name
     suffix=win64
     [ "$target" = windows-x86_64 ] || suffix=win32
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
@@ -181,26 +183,8 @@ C:\Tools\quirven\convert_all.bat "a!b.zeb" "x&y.zeb" missing.zeb "c^d (1).zeb" "
         done
         LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor missing.zeb' "$data/quoted.err" ||
             fail "no error shown for missing.zeb:"$'\n'"$(cat "$data/quoted.err")"
-        echo "windows $target: passed under $LANG (code pages of the locale, OEM $oem)"
+        echo "under $LANG: passed (the locale's code pages, OEM $oem)"
     done
 }
 
-jobs=$((${QUIRVEN_CI_JOBS:-8} / ${#targets[@]}))
-[ "$jobs" -ge 1 ] || jobs=1
-pids=()
-for target in "${targets[@]}"; do
-    (check_target "$target") >"$work/$target.log" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    if wait "${pids[$i]}"; then
-        grep '^windows ' "$work/$target.log"
-    else
-        failed=1
-        echo "windows $target: FAILED"
-        tail -n 60 "$work/$target.log"
-    fi
-done
-exit $failed
+run_side_by_side windows '^under ' "$work" check_target "${targets[@]}"
