@@ -4,10 +4,11 @@
 #   quirven_crlf_text(<source> <output> [ASCII])
 #     adds the command that writes <source> as <output>; with ASCII, a byte
 #     that is no plain ASCII fails the build.
-#   quirven_manual_text(<output> [<preface>])
-#     adds the commands that write the manual page rendered as plain text by
-#     groff (package groff-base) as <output>, after the lines of the text file
-#     <preface> if one is given; without groff, a warning and no command.
+#   quirven_manual_text(<output> [PREFACE <file>] [OPTIONS <groff option>...])
+#     adds the commands that write the manual page rendered as plain ASCII
+#     text by groff (package groff-base) as <output>, after the lines of the
+#     text file <file> if one is given, with the options given (a register
+#     that selects a system's notes); without groff, a warning and nothing.
 #   quirven_release_texts(<folder> <variable>)
 #     adds the commands that write the licence (LICENSE) as
 #     <folder>/LICENSE.TXT and the release notes (CHANGELOG.md) as
@@ -33,6 +34,7 @@ function(quirven_crlf_text source output)
 endfunction()
 
 function(quirven_manual_text output)
+  cmake_parse_arguments(PARSE_ARGV 1 manual "" PREFACE OPTIONS)
   get_filename_component(name "${output}" NAME)
   find_program(QUIRVEN_GROFF groff)
   if(NOT QUIRVEN_GROFF)
@@ -41,16 +43,17 @@ function(quirven_manual_text output)
   endif()
   set(plain "${output}.lf")
   # -P-cbou: no escape sequences and no overstriking, only the letters.
-  set(render ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${QUIRVEN_MANUAL_PAGE})
-  if(ARGC GREATER 1)
-    set(steps COMMAND ${CMAKE_COMMAND} -E copy ${ARGV1} ${plain} COMMAND ${render} >> ${plain})
+  set(render ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${manual_OPTIONS} ${QUIRVEN_MANUAL_PAGE})
+  if(manual_PREFACE)
+    set(steps COMMAND ${CMAKE_COMMAND} -E copy ${manual_PREFACE} ${plain}
+              COMMAND ${render} >> ${plain})
   else()
     set(steps COMMAND ${render} > ${plain})
   endif()
   add_custom_command(OUTPUT "${plain}" ${steps}
-    DEPENDS "${QUIRVEN_MANUAL_PAGE}" ${ARGV1}
-    COMMENT "The manual page as plain text")
-  quirven_crlf_text("${plain}" "${output}")
+    DEPENDS "${QUIRVEN_MANUAL_PAGE}" ${manual_PREFACE}
+    COMMENT "${name}: the manual page as plain text")
+  quirven_crlf_text("${plain}" "${output}" ASCII)
 endfunction()
 
 function(quirven_release_texts folder variable)

@@ -5,6 +5,7 @@
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
 #include "conversion/pipeline.h"
+#include "front_end/front_end.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -40,6 +41,43 @@ TEST(Program, RefusesTwoNamesOfOneFile)
                       dir.root);
     }
     EXPECT_EQ(read_file(dir.path("a.zeb")), data);
+}
+
+// Names are bytes here, and the limit counts bytes whatever characters they make.
+TEST(ReadOptions, TheNameLimitCountsBytes)
+{
+    std::string fits = "a";
+    for (int i = 0; i < 63; ++i)
+        fits += "\xc5\x99";  // 64 characters, 127 bytes
+    const std::string too_long = fits + "a";
+    const std::string refused_name =
+        "Chyba: jmeno souboru je delsi nez 127 znaku >" + too_long + "<\n";
+    for (const std::string& name : {fits, too_long}) {
+        Settings settings = {"in.zeb", "out.txt", 2, Double};
+        const char* argv[] = {"quirven", "-fic", name.c_str()};
+        start_capture();
+        const int status = read_options(3, argv, settings);
+        const std::string printed = end_capture();
+        const bool accepted = name.size() <= 127;
+        EXPECT_EQ(status, accepted ? 0 : -1);
+        EXPECT_EQ(std::string(settings.fic), accepted ? name : "in.zeb");
+        EXPECT_EQ(printed, accepted ? "" : refused_name);
+    }
+}
+
+// Names are bytes here: names in Latin-2, which are no UTF-8, open the files
+// they name and are shown as they are.
+TEST(Program, NamesThatAreNoUtf8Work)
+{
+    ScratchDir dir;
+    const std::string fic = "m\xec\xf8" "en\xed.zeb";
+    const std::string foc = "v\xfdstup \xb9.txt";
+    write_file(dir.path(fic), zeb_longs({1, 2, 3}));
+    expect_course({{"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"},
+                   banner + parameters(fic, foc, "3", "1") + "Otevren soubor " + fic +
+                       "\nVytvoren soubor " + foc + "\n" + summary(3, 1)},
+                  dir.root);
+    EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n");
 }
 
 // The shell has read the command line: words that the start-up of DOS or

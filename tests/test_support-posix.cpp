@@ -32,9 +32,19 @@ std::string null_device()
     return "/dev/null";
 }
 
-std::string console_line_end()
+std::filesystem::path system_path(const std::string& name)
 {
-    return "\n";
+    return name;
+}
+
+std::string console_text(const std::string& text)
+{
+    return text;
+}
+
+std::string captured_text(const std::string& text)
+{
+    return text;
 }
 
 namespace {

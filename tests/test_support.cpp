@@ -13,30 +13,18 @@
 ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    std::filesystem::remove_all(system_path(root), ignored);
 }
 
 void write_file(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(system_path(path), std::ios::binary) << bytes;
 }
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(system_path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string console_text(const std::string& text)
-{
-    std::string translated;
-    for (char c : text) {
-        if (c == '\n')
-            translated += console_line_end();
-        else
-            translated += c;
-    }
-    return translated;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct ScratchDir {
     std::string root;
 };
 
+// The tests name files in UTF-8, as the program holds names: a path of the
+// system for such a name (the bytes themselves on POSIX systems, UTF-16 on
+// Windows).
+std::filesystem::path system_path(const std::string& name);
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
@@ -31,12 +37,14 @@ bool file_exists(const std::string& path);
 // The name of the device that takes any write: /dev/null, or NUL.
 std::string null_device();
 
-// How the program's console lines end: LF, or CR LF where the C library
-// translates (Windows).
-std::string console_line_end();
-
-// text, written with LF line ends, as the program prints it on this system.
+// text, written in UTF-8 with LF line ends, as the program prints it on this
+// system into a pipe or a file: as it is on POSIX systems; on Windows with CR
+// LF and in the console's code page.
 std::string console_text(const std::string& text);
+
+// text as start_capture and end_capture give it back: on Windows in the
+// console's code page, with the line ends translated back.
+std::string captured_text(const std::string& text);
 
 // Little-endian bytes of values, as a ZEB file holds them.
 std::string zeb_doubles(const std::vector<double>& values);

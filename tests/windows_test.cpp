@@ -55,25 +55,25 @@ TEST(Windows, ConsoleLinesEndInCrLf)
     EXPECT_EQ(read_file(dir.path("out.txt")), "1\t2\t3\r\n");
 }
 
-// The file system folds letter case, beyond A to Z too (in code pages 1250
-// and 1252, 0xE9 and 0xC9 are e and E with an acute accent): the names pass
-// the program's comparison of the texts but name one file.
+// The file system folds letter case, beyond A to Z too (e and E with an acute
+// accent): the names pass the program's comparison of the texts but name one
+// file.
 TEST(Windows, NamesEqualButForCaseAreRefused)
 {
     ScratchDir dir;
     const std::string data = zeb_doubles({1, 2});
     write_file(dir.path("in.zeb"), data);
-    write_file(dir.path("\xe9.zeb"), data);
+    write_file(dir.path("\xc3\xa9.zeb"), data);
     const std::pair<std::string, std::string> names[] = {
         {"in.zeb", "IN.ZEB"},
         {"In.Zeb", "in.zeb"},
-        {"\xe9.zeb", "\xc9.zeb"},
-        {"\xc9.ZEB", "\xe9.zeb"},
+        {"\xc3\xa9.zeb", "\xc3\x89.zeb"},
+        {"\xc3\x89.ZEB", "\xc3\xa9.zeb"},
     };
     for (const auto& [fic, foc] : names)
         expect_course({{"-fic", fic, "-foc", foc}, help(fic, foc) + refused}, dir.root);
     EXPECT_EQ(read_file(dir.path("in.zeb")), data);
-    EXPECT_EQ(read_file(dir.path("\xe9.zeb")), data);
+    EXPECT_EQ(read_file(dir.path("\xc3\xa9.zeb")), data);
 }
 
 // A folder with a.zeb in it, a hard link to it and the file's other spellings.
