@@ -42,7 +42,8 @@ linux=$work/linux
 mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$work/zip" "$linux/LOGS"
 cp build-dos/QUIRVEN.EXE "$dos/BIN/"
 unzip -q build-dos/quirven-*-dos.zip -d "$work/zip"
-mkfs.fat -C "$work/floppy.img" 360 >/dev/null
+# mkfs.fat is in sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$work/floppy.img" 360 >/dev/null
 
 echo "== inputs"
 cp examples/measurement.zeb "$dos/WORK/M.ZEB"
