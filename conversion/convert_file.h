@@ -2,14 +2,10 @@
 
 // The converter: a ZEB number file to a TAB-separated text table.
 
+#include "conversion/data_type.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// The kind of every value in a ZEB file, both little-endian.
-enum DataType : std::int32_t {
-    Double = 0,  // IEEE-754 binary64, 8 bytes
-    Long = 1,    // two's-complement signed 32-bit integer, 4 bytes
-};
 
 // How a conversion's work is cut up: the input in blocks of bytes (at least 8; a
 // value may span two), shared by threads; with one the calling thread does all

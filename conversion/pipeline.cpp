@@ -149,11 +149,6 @@ void release(Run& run, std::int64_t block)
     run.free_slots[run.free_count++] = slot_index(run, block);
 }
 
-constexpr std::size_t value_size(DataType kind)
-{
-    return kind == Double ? 8 : 4;
-}
-
 // Fills slot until the block is full, the data ends or a read fails, or a read
 // comes back short once the block holds a whole value, as a pipe's do when it has
 // no more for now: what came goes on without waiting for more.

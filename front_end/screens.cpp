@@ -1,3 +1,4 @@
+#include "conversion/data_type.h"
 #include "front_end/front_end.h"
 
 #include <cstdio>
@@ -45,6 +46,6 @@ void show_info(int block, int trailer, const Settings& settings)
                     "Poznamky:\n"
                     "Vstupni soubor je retezec binarnich reprezentaci cisel typu double float "
                     "(%li bytu) nebo long int (%li bytu) razenych XYXY...\n",
-                    static_cast<long>(sizeof(double)), static_cast<long>(sizeof(std::int32_t)));
+                    static_cast<long>(value_size(Double)), static_cast<long>(value_size(Long)));
     }
 }

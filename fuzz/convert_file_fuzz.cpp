@@ -169,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string printed = take_console_output();
     const std::string table = read_whole(out);
 
-    const std::size_t value_size = run.kind == Double ? 8 : 4;
-    const std::int64_t values = static_cast<std::int64_t>(run.data.size() / value_size);
+    const std::size_t size = value_size(run.kind);
+    const std::int64_t values = static_cast<std::int64_t>(run.data.size() / size);
     const std::string summary = "Otevren soubor " + in + "\nVytvoren soubor " + out + "\nZapsano " +
                                 std::to_string(values) + " cisel do " + std::to_string(values / run.sl) +
                                 " radku\n";
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             fail("the table ends early", "item " + std::to_string(i));
         std::string_view item = std::string_view(table).substr(at, end - at);
         const auto* value =
-            reinterpret_cast<const unsigned char*>(run.data.data()) + static_cast<std::size_t>(i) * value_size;
+            reinterpret_cast<const unsigned char*>(run.data.data()) + static_cast<std::size_t>(i) * size;
         bool fits = run.kind == Double ? double_item_fits(item, load_double(value))
                                        : long_item_fits(item, load_long(value));
         if (!fits)

@@ -45,7 +45,7 @@ std::string random_bytes(std::size_t size, std::uint64_t seed)
 // The table of the whole values in bytes, item by item.
 std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32_t sl)
 {
-    const std::size_t size = typl == Double ? 8 : 4;
+    const std::size_t size = value_size(typl);
     std::string table;
     char item[64];
     for (std::size_t i = 0; (i + 1) * size <= bytes.size(); ++i) {
@@ -88,7 +88,7 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
     std::uint64_t seed = 1;
     for (const Case& c : cases) {
         ScratchDir dir;
-        const std::string bytes = random_bytes(c.values * (c.typl == Double ? 8 : 4) + c.fragment, seed++);
+        const std::string bytes = random_bytes(c.values * value_size(c.typl) + c.fragment, seed++);
         write_file(dir.path("in.zeb"), bytes);
         const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 1});
         EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;

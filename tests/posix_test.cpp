@@ -172,7 +172,7 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
             convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
             std::string console = end_capture();
             writer.join();
-            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
+            const auto values = static_cast<long long>(c.bytes.size() / value_size(c.typl));
             EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
             EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
         }
