@@ -6,6 +6,7 @@
 #include "conversion/items/long_item.h"
 #include "conversion/items/long_items_avx2.h"
 #include "conversion/items/zeb_values.h"
+#include "conversion/platform/processors.h"
 
 #include <algorithm>
 #include <array>

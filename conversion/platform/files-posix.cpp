@@ -1,15 +1,12 @@
 #include "conversion/platform/files.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <thread>
 
 namespace {
 
@@ -137,22 +134,4 @@ int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size)
 int close_file(FileHandle file)
 {
     return close(descriptor(file)) == 0 ? 0 : -1;
-}
-
-void keep_running_on_broken_pipes()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// The affinity mask, so that taskset and cpusets limit the workers too.
-unsigned usable_processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        int count = CPU_COUNT(&set);
-        if (count > 0)
-            return static_cast<unsigned>(count);
-    }
-    unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
 }

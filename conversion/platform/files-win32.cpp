@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -121,21 +120,4 @@ int reserve_blocks(FileHandle /*file*/, std::int64_t /*offset*/, std::int64_t /*
 int close_file(FileHandle file)
 {
     return CloseHandle(handle(file)) ? 0 : -1;
-}
-
-// Windows has no SIGPIPE: a write to a pipe whose reader has gone just fails.
-void keep_running_on_broken_pipes() {}
-
-unsigned usable_processors()
-{
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        unsigned count = 0;
-        for (; process != 0; process &= process - 1)
-            ++count;
-        return count;
-    }
-    unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a conversion asks of the operating system, one source file a system:
-// files-posix.cpp and files-win32.cpp; the build picks one.
+// The files of a conversion, as the operating system has them, one source file
+// a system: files-posix.cpp and files-win32.cpp; the build picks one.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +66,3 @@ int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size);
 
 // 0, or -1 when the system reports that written data was lost.
 int close_file(FileHandle file);
-
-// A pipe whose reader has gone makes writes fail instead of ending the program.
-void keep_running_on_broken_pipes();
-
-// How many processors this process may run on.
-unsigned usable_processors();
