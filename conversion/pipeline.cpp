@@ -1,6 +1,7 @@
 #include "conversion/pipeline.h"
 
 #include "conversion/items/double_item.h"
+#include "conversion/items/batch_writer.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/line_ends.h"
 #include "conversion/items/long_item.h"
@@ -203,14 +204,10 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t column)
 {
     constexpr std::size_t size = value_size(kind);
-    if (avx2_supported()) {
-        constexpr std::size_t batch = (kind == Double ? 4 : 8) * size;  // bytes
-        constexpr auto write_batches =
-            kind == Double ? write_double_items_avx2 : write_long_items_avx2;
-        const std::size_t batches = static_cast<std::size_t>(to - from) / batch;
-        out = write_batches(out, from, batches, columns, column);
-        from += batches * batch;
-    }
+    if constexpr (kind == Double)
+        out = write_double_batches(out, from, to, columns, column);
+    else
+        out = write_long_batches(out, from, to, columns, column);
     if constexpr (kind == Long) {
         // Two at a time share one pass of the digit arithmetic.
         for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
