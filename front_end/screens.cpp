@@ -30,7 +30,7 @@ void show_parameters(const Settings& settings)
 
 }  // namespace
 
-void show_info(int block, int trailer, const Settings& settings)
+void show_info(InfoBlock block, InfoTrailer trailer, const Settings& settings)
 {
     if (block == Banner)
         show_banner();
