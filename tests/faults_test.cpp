@@ -133,9 +133,9 @@ ChildRun in_child(const std::string& dir, const Limits& limits, const std::funct
 
 // Converts in.zeb of dir into foc by convert_file in a child of this process.
 ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::int32_t sl, DataType typl,
-                          const Blocks& blocks, const Limits& limits)
+                          const Shape& shape, const Limits& limits)
 {
-    return in_child(dir, limits, [&] { convert_file("in.zeb", foc.c_str(), sl, typl, blocks); });
+    return in_child(dir, limits, [&] { convert_file("in.zeb", foc.c_str(), sl, typl, shape); });
 }
 
 // Ways to convert in a folder with a limit on file sizes: the program itself, in
@@ -158,7 +158,7 @@ ChildRun run_the_program(const std::vector<std::string>& args, const std::string
 // own then (under ThreadSanitizer the child of such a process may start none).
 ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
-    const Blocks small = {4096, 10};
+    const Shape small = {4096, 10};
     std::string foc = "out.txt";
     std::int32_t sl = 2;
     DataType typl = Double;
@@ -354,12 +354,10 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
 void expect_the_values_before_a_read_failure(FileHandle input, const std::vector<int>& values,
                                              const ScratchDir& dir, unsigned threads)
 {
-    const FileHandle out = open_table(dir.path("out.txt").c_str());
-    ASSERT_NE(out, NO_FILE);
-    Table table = {out, true, 0, 0, 0, false};
-    EXPECT_EQ(convert_blocks(input, table, 3, Long, {1000, threads}), -1);
-    give_back_reserve(table);
-    close_file(out);
+    TableFile table;
+    ASSERT_EQ(create_table(table, dir.path("out.txt").c_str(), input), 0);
+    EXPECT_EQ(convert_values(input, table, 3, Long, {1000, threads}), -1);
+    close_table(table);
     EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "");
     EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size()));
     EXPECT_FALSE(table.failed);
@@ -429,7 +427,7 @@ TEST(Faults, NoThreadForAUserWithOneProcess)
     ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody to write in
     Limits limits;
     limits.one_process = true;
-    ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_blocks(), limits);
+    ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_shape(), limits);
     if (run.status == NO_LIMITS)
         GTEST_SKIP() << "cannot become nobody here";
     EXPECT_EQ(run.status, 0);

@@ -23,10 +23,10 @@ struct Outcome {
     std::string table;
 };
 
-Outcome convert(const ScratchDir& dir, std::int32_t sl, DataType typl, const Blocks& blocks)
+Outcome convert(const ScratchDir& dir, std::int32_t sl, DataType typl, const Shape& shape)
 {
     start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, blocks);
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, shape);
     std::string console = end_capture();
     return {console, read_file(dir.path("out.txt"))};
 }
@@ -90,7 +90,7 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
         ScratchDir dir;
         const std::string bytes = random_bytes(c.values * value_size(c.typl) + c.fragment, seed++);
         write_file(dir.path("in.zeb"), bytes);
-        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 1});
+        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_shape().block_bytes, 1});
         EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;
         for (unsigned threads : {1u, 2u, 3u, 5u, 10u}) {
             const Outcome got = convert(dir, c.sl, c.typl, {c.block, threads});

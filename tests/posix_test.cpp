@@ -154,7 +154,7 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
     };
     for (const Case& c : cases) {
-        for (const Blocks& blocks : {production_blocks(), Blocks{20, 5}}) {
+        for (const Shape& shape : {production_shape(), Shape{20, 5}}) {
             ScratchDir dir;
             ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
             std::thread writer([&] {
@@ -169,11 +169,11 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
                 close(fd);
             });
             start_capture();
-            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
+            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, shape);
             std::string console = end_capture();
             writer.join();
             const auto values = static_cast<long long>(c.bytes.size() / value_size(c.typl));
-            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
+            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << shape.block_bytes;
             EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
         }
     }
