@@ -30,9 +30,9 @@ struct FormattedItems {
 // The most blocks of items one write takes.
 inline constexpr std::size_t MOST_BLOCKS_A_WRITE = 16;
 
-// Opens name as the table of a conversion of input, created for its owner if it
-// does not exist and emptied only when it is another file than the input; 0, or
-// -1 when it cannot be had.
+// Opens name as the table of a conversion of input (or of none, NO_FILE),
+// created for its owner if it does not exist and emptied only when it is another
+// file than the input; 0, or -1 when it cannot be had.
 int create_table(TableFile& table, const char* name, FileHandle input);
 
 // Writes count (at most MOST_BLOCKS_A_WRITE) blocks of items one after the other,

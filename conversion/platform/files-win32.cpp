@@ -1,5 +1,7 @@
 #include "conversion/platform/files.h"
 
+#include "conversion/platform/gathered_write.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -23,6 +25,17 @@ constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // ReadFile and WriteFile move at most a DWORD's worth a call.
 constexpr std::size_t LARGEST_CALL = std::size_t{1} << 30;
+
+// WriteFileGather takes only whole pages of unbuffered files: a call writes (as
+// much as it takes of) the first span alone.
+std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count*/)
+{
+    DWORD n = 0;
+    if (!WriteFile(handle(file), spans[0].data,
+                   static_cast<DWORD>(std::min(spans[0].size, LARGEST_CALL)), &n, nullptr))
+        return -1;
+    return n;
+}
 
 }  // namespace
 
@@ -82,32 +95,9 @@ std::int64_t read_some(FileHandle file, void* data, std::size_t size)
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-std::size_t write_all(FileHandle file, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD n = 0;
-        if (!WriteFile(handle(file), bytes + done,
-                       static_cast<DWORD>(std::min(size - done, LARGEST_CALL)), &n, nullptr) ||
-            n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
-// WriteFileGather takes only whole pages of unbuffered files: one call a span.
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 {
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = write_all(file, spans[i].data, spans[i].size);
-        done += n;
-        if (n < spans[i].size)
-            break;
-    }
-    return done;
+    return write_gathered(file, spans, count, gather_call);
 }
 
 // Reserving ahead has not been measured to help here (only Wine was at hand to

@@ -45,18 +45,15 @@ int cut_file(FileHandle file, std::int64_t size);
 // end of the data, -1 on an error.
 std::int64_t read_some(FileHandle file, void* data, std::size_t size);
 
-// Writes all of data unless the system refuses; returns how many bytes it took.
-std::size_t write_all(FileHandle file, const void* data, std::size_t size);
-
 // A piece of the data of one write.
 struct Span {
     const void* data;
     std::size_t size;
 };
 
-// Writes the spans one after the other as write_all does, in as few calls as the
-// system allows: each call costs a file system as much as many bytes. Returns how
-// many bytes it took.
+// Writes the spans one after the other, all of them unless the system refuses,
+// in as few calls as it allows: each call costs a file system as much as many
+// bytes. Returns how many bytes it took.
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count);
 
 // Reserves the blocks of bytes [offset, offset + size) of a regular file without
