@@ -39,26 +39,6 @@ long long occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-// Every item ends in exactly one TAB or LF.
-long long whole_items(const std::string& table)
-{
-    return std::count(table.begin(), table.end(), '\t') + std::count(table.begin(), table.end(), '\n');
-}
-
-// Items as printf makes them ("%d" of an int is "%d" of a long), separated for
-// sl columns.
-template <typename T>
-std::string table_of(const std::vector<T>& values, int sl, const char* format)
-{
-    std::string table;
-    char item[64];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        table.append(item, static_cast<std::size_t>(std::snprintf(item, sizeof item, format, values[i])));
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
-}
-
 std::vector<int> random_longs(std::size_t count)
 {
     std::mt19937 random(2024);
@@ -199,7 +179,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     const std::vector<int> values = random_longs(600000);  // several MiB of table
     const int sl = 3;
     write_file(dir.path("in.zeb"), zeb_longs(values));
-    const std::string full = table_of(values, sl, "%d");
+    const std::string full = table_of(items_of(zeb_longs(values), Long), sl);
     for (const auto& [how, convert] : conversions) {
         SCOPED_TRACE(how);
         const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
@@ -299,7 +279,7 @@ TEST(Faults, InputTruncatedDuringTheRun)
     reader.join();
 
     values.resize(cut / 8);
-    EXPECT_EQ(difference(table, table_of(values, 2, "%18.12e")), "");
+    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(values), Double), 2)), "");
     EXPECT_EQ(console, "Otevren soubor " + dir.path("in.zeb") + "\nVytvoren soubor " + dir.path("table") +
                            "\n" + summary(cut / 8, cut / 16));
 }
@@ -345,7 +325,7 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     pid_t pid = start_quirven({"-typl", "1"}, dir.root, console[1], 2);
     close(console[1]);
     EXPECT_EQ(wait_for_exit(pid), 0);
-    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%d")), "");
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(items_of(zeb_longs(values), Long), 2)), "");
 }
 
 // Converts from input, where a read fails after the bytes of values, into the
@@ -358,7 +338,7 @@ void expect_the_values_before_a_read_failure(FileHandle input, const std::vector
     ASSERT_EQ(create_table(table, dir.path("out.txt").c_str(), input), 0);
     EXPECT_EQ(convert_values(input, table, 3, Long, {1000, threads}), -1);
     close_table(table);
-    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "");
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(items_of(zeb_longs(values), Long), 3)), "");
     EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size()));
     EXPECT_FALSE(table.failed);
     std::remove(dir.path("out.txt").c_str());

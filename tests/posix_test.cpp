@@ -2,8 +2,6 @@
 // reserved blocks.
 
 #include "conversion/convert_file.h"
-#include "conversion/items/double_item.h"
-#include "conversion/items/long_item.h"
 #include "conversion/pipeline.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
@@ -150,8 +148,8 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         std::string table;
     };
     const Case cases[] = {
-        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
-        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
+        {Double, zeb_doubles(doubles), table_of(items_of(zeb_doubles(doubles), Double), 3)},
+        {Long, zeb_longs(longs), table_of(items_of(zeb_longs(longs), Long), 3)},
     };
     for (const Case& c : cases) {
         for (const Shape& shape : {production_shape(), Shape{20, 5}}) {
