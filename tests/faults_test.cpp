@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -49,31 +48,6 @@ std::vector<int> random_longs(std::size_t count)
     return values;
 }
 
-// Limits on a child process of the tests, which it alone is then under.
-struct Limits {
-    long file_size = -1;       // bytes a file it writes may hold (ulimit -f)
-    bool one_process = false;  // as the user nobody, no process or thread more
-    long address_space = -1;   // bytes it may map (ulimit -v)
-};
-
-// Sets the limits on this process; false where they cannot be had.
-bool put_under(const Limits& limits)
-{
-    if (limits.file_size >= 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG
-        const rlimit size = {static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
-            return false;
-    }
-    // RLIMIT_NPROC does not hold for root: as nobody, one process is all.
-    const rlimit one = {1, 1};
-    if (limits.one_process && (setrlimit(RLIMIT_NPROC, &one) != 0 || setgroups(0, nullptr) != 0 ||
-                               setgid(65534) != 0 || setuid(65534) != 0))
-        return false;
-    const rlimit space = {static_cast<rlim_t>(limits.address_space), static_cast<rlim_t>(limits.address_space)};
-    return limits.address_space < 0 || setrlimit(RLIMIT_AS, &space) == 0;
-}
-
 // Exit status of a child that could not be put under its limits.
 constexpr int NO_LIMITS = 77;
 
@@ -102,10 +76,7 @@ ChildRun in_child(const std::string& dir, const Limits& limits, const std::funct
     }
     close(console[1]);
     ChildRun run;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(console[0], chunk, sizeof chunk)) > 0)
-        run.out.append(chunk, static_cast<std::size_t>(n));
+    run.out = read_all(console[0]);
     close(console[0]);
     run.status = wait_for_exit(pid);
     return run;
@@ -127,7 +98,9 @@ using Conversion = std::function<ChildRun(const std::vector<std::string>& args, 
 
 ChildRun run_the_program(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
-    RunResult run = run_quirven(args, dir, file_size_limit);
+    Limits limits;
+    limits.file_size = file_size_limit;
+    RunResult run = run_quirven(args, dir, limits);
     EXPECT_EQ(run.err, "");
     return {run.out, run.status};
 }
@@ -400,16 +373,14 @@ void make_reference(Reference& reference)
 
 TEST(Faults, NoThreadForAUserWithOneProcess)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can become nobody";
     Reference reference;
     make_reference(reference);
-    ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody to write in
+    ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody, as root becomes, to write in
     Limits limits;
     limits.one_process = true;
     ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_shape(), limits);
     if (run.status == NO_LIMITS)
-        GTEST_SKIP() << "cannot become nobody here";
+        GTEST_SKIP() << "cannot limit the processes here";
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(difference(read_file(reference.dir.path("out.txt")), reference.table), "");
     EXPECT_EQ(run.out, "Otevren soubor in.zeb\nVytvoren soubor out.txt\n" + reference.summary);
