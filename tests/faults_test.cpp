@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -284,6 +286,193 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
         const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
         EXPECT_EQ(run.out.substr(last + 1), summary(n, n / 2));
         EXPECT_LT(n, static_cast<long long>(values.size()));
+    }
+}
+
+// The program's console in a pipe of its own; its process id.
+struct Started {
+    pid_t pid;
+    int console;  // the pipe's read end
+};
+
+Started start_with_console(const std::vector<std::string>& args, const std::string& dir, const Limits& limits)
+{
+    int console[2];
+    if (pipe2(console, O_CLOEXEC) != 0)
+        std::abort();
+    const pid_t pid = start_quirven(args, dir, console[1], console[1], limits);
+    close(console[1]);
+    return {pid, console[0]};
+}
+
+// What the console shows until it shows text, or until the time is up.
+std::string console_until(int console, const std::string& text, std::chrono::milliseconds most)
+{
+    std::string shown;
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (auto left = most; shown.find(text) == std::string::npos && left.count() > 0;
+         left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())) {
+        pollfd ready = {console, POLLIN, 0};
+        char chunk[4096];
+        ssize_t n = 0;
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (n = read(console, chunk, sizeof chunk)) <= 0)
+            break;
+        shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    return shown;
+}
+
+// The count of the summary, the last line, which must be whole.
+long long summary_count(const std::string& console)
+{
+    const std::size_t last = console.rfind("\nZapsano ");
+    if (last == std::string::npos)
+        return -1;
+    const long long n = std::strtoll(console.c_str() + last + 9, nullptr, 10);
+    return console.substr(last + 1) == summary(n, n / 2) ? n : -1;
+}
+
+// The table's pipe loses its reader after 64 KiB, and another comes later: once
+// a write has failed nothing more may be written, on the calling thread alone as
+// in the pipeline. One message, and the summary counts the items the pipe took
+// whole: those its first reader had, and at most a pipe's worth more. The input
+// comes in pieces for a few seconds, so that a run that went on would still be
+// writing when the second reader comes.
+TEST(Faults, NothingIsWrittenAfterAFailedWrite)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(1 << 20));
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("in").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
+    const auto earlier = std::signal(SIGPIPE, SIG_IGN);  // the input's writes fail once the program is gone
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-fic", "in", "-foc", "table", "-typl", "1"}, dir.root, limits);
+        std::thread feeder([&] {
+            const int fd = open(dir.path("in").c_str(), O_WRONLY);
+            constexpr std::size_t PIECE = 65536;
+            for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+                if (write(fd, bytes.data() + at, std::min(PIECE, bytes.size() - at)) <= 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            close(fd);
+        });
+        const int first = open(dir.path("table").c_str(), O_RDONLY);
+        const auto capacity = static_cast<std::size_t>(fcntl(first, F_GETPIPE_SZ));
+        std::string taken(65536, '\0');
+        for (std::size_t at = 0; at < taken.size();) {
+            const ssize_t n = read(first, taken.data() + at, taken.size() - at);
+            ASSERT_GT(n, 0);
+            at += static_cast<std::size_t>(n);
+        }
+        close(first);
+        // A failing write is over in far less than a second.
+        std::string console = console_until(run.console, "Chyba: nelze zapsat", std::chrono::seconds(1));
+        const int second = open(dir.path("table").c_str(), O_RDONLY | O_NONBLOCK);
+        std::string later;
+        for (;;) {
+            char chunk[65536];
+            const ssize_t n = read(second, chunk, sizeof chunk);
+            if (n > 0) {
+                later.append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            // The end once no writer has the pipe open; else wait for more.
+            pollfd ready = {second, POLLIN, 0};
+            if (n == 0 || errno != EAGAIN || poll(&ready, 1, 10000) <= 0)
+                break;
+        }
+        close(second);
+        console += read_all(run.console);
+        close(run.console);
+        feeder.join();
+        EXPECT_EQ(wait_for_exit(run.pid), 0);
+
+        EXPECT_EQ(later.size(), 0u) << "written after the failure";
+        EXPECT_TRUE(full.starts_with(taken));
+        EXPECT_EQ(occurrences(console, "Chyba: nelze zapsat do souboru table\n"), 1) << console;
+        const long long n = summary_count(console);
+        EXPECT_GE(n, whole_items(taken)) << console;
+        EXPECT_LE(n, whole_items(full.substr(0, taken.size() + capacity))) << console;
+    }
+    std::signal(SIGPIPE, earlier);
+}
+
+// A table into a pipe whose reader is slow, while the program is stopped and
+// continued again and again (Ctrl-Z and fg): its blocked writes come back short,
+// and each must go on where it ended. The table is the one written into a file.
+TEST(Faults, ShortWritesThatGoOn)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(300000));
+    write_file(dir.path("in.zeb"), bytes);
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-foc", "table", "-typl", "1"}, dir.root, limits);
+        const int fd = open(dir.path("table").c_str(), O_RDONLY);
+        std::string table;
+        char chunk[4096];
+        long reads = 0;
+        // A run that writes more than the table is stopped.
+        for (ssize_t n; table.size() <= full.size() && (n = read(fd, chunk, sizeof chunk)) > 0;) {
+            table.append(chunk, static_cast<std::size_t>(n));
+            // The pipe is full behind this read: the writer waits in its write.
+            if (++reads % 8 == 0) {
+                kill(run.pid, SIGSTOP);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                kill(run.pid, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        if (table.size() > full.size())
+            kill(run.pid, SIGKILL);
+        close(fd);
+        const std::string console = read_all(run.console);
+        close(run.console);
+        EXPECT_EQ(wait_for_exit(run.pid), 0);
+        EXPECT_EQ(difference(table, full), "");
+        EXPECT_EQ(summary_count(console), static_cast<long long>(bytes.size() / 4)) << console;
+    }
+}
+
+// The table's blocks are reserved ahead of its writes, never its size: while a
+// run waits for more input, and after it is killed, the file holds the items
+// written and nothing past them.
+TEST(Faults, ReservedBlocksNeverShowInTheTable)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(100000));
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("in").c_str(), 0600), 0);
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        std::remove(dir.path("out.txt").c_str());
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-fic", "in", "-typl", "1"}, dir.root, limits);
+        const int in = open(dir.path("in").c_str(), O_WRONLY);
+        ASSERT_EQ(write(in, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // The input stays open: the program writes what it has and waits.
+        struct stat status = {};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((stat(dir.path("out.txt").c_str(), &status) != 0 ||
+                status.st_size < static_cast<off_t>(full.size())) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(difference(read_file(dir.path("out.txt")), full), "") << "while the run waits";
+        kill(run.pid, SIGKILL);
+        wait_for_exit(run.pid);
+        close(in);
+        close(run.console);
+        EXPECT_EQ(difference(read_file(dir.path("out.txt")), full), "") << "after the run was killed";
     }
 }
 

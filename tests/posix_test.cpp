@@ -40,6 +40,20 @@ TEST(Program, RefusesTwoNamesOfOneFile)
     EXPECT_EQ(read_file(dir.path("a.zeb")), data);
 }
 
+// The console as the table: what the program prints before the conversion
+// comes before the first item, whatever buffering the console has (a pipe's
+// is whole blocks).
+TEST(Program, MessagesBeforeATableOnTheConsole)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    expect_course({{"-foc", "/dev/stdout", "-typl", "1"},
+                   banner + parameters("in.zeb", "/dev/stdout", "2", "1") +
+                       "Otevren soubor in.zeb\nVytvoren soubor /dev/stdout\n"
+                       "1\t-2\r\n3\t" + summary(3, 1)},
+                  dir.root);
+}
+
 TEST(Program, CountsPastTwoToThe31Values)
 {
     // 2^31 + 1 zero longs through a pipe, the table into /dev/null: the counts
