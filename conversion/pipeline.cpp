@@ -115,19 +115,15 @@ std::size_t place_of(std::int64_t block)
     return static_cast<std::size_t>(block % std::int64_t{MOST_SLOTS});
 }
 
-Slot& slot_of(Run& run, std::int64_t block)
+// The slot of a block in flight.
+std::size_t slot_of(const Run& run, std::int64_t block)
 {
-    return run.slots[run.slot_of_block[place_of(block)]];
-}
-
-const Slot& slot_of(const Run& run, std::int64_t block)
-{
-    return run.slots[run.slot_of_block[place_of(block)]];
+    return run.slot_of_block[place_of(block)];
 }
 
 bool next_is_formatted(const Run& run)
 {
-    return run.written < run.read && slot_of(run, run.written).formatted;
+    return run.written < run.read && run.slots[slot_of(run, run.written)].formatted;
 }
 
 // More blocks wait to be formatted than the busy workers take as they finish.
@@ -206,7 +202,7 @@ void wake_wanted(Run& run, std::unique_lock<std::mutex>& hold)
 void format_next(Run& run, std::unique_lock<std::mutex>& hold)
 {
     const std::int64_t block = run.taken++;
-    Slot& slot = slot_of(run, block);
+    Slot& slot = run.slots[slot_of(run, block)];
     hold.unlock();
     slot.end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
                             run.columns, slot.block.first);
@@ -294,9 +290,9 @@ void write_blocks(Run& run)
         std::size_t bytes = 0;
         for (std::int64_t block = run.written;
              count < blocks.size() && bytes < GATHERED_BYTES && block < run.read &&
-             slot_of(run, block).formatted;
+             run.slots[slot_of(run, block)].formatted;
              ++block, ++count) {
-            const Slot& slot = slot_of(run, block);
+            const Slot& slot = run.slots[slot_of(run, block)];
             blocks[count] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
                              static_cast<std::int64_t>(slot.block.values)};
             bytes += blocks[count].size;
@@ -305,8 +301,8 @@ void write_blocks(Run& run)
         const bool failed = write_to_table(*run.table, blocks.data(), count) != 0;
         hold.lock();
         for (std::size_t i = 0; i < count; ++i) {
-            slot_of(run, run.written).formatted = false;
-            run.free_slots[run.free_count++] = run.slot_of_block[place_of(run.written++)];
+            run.slots[slot_of(run, run.written)].formatted = false;
+            run.free_slots[run.free_count++] = slot_of(run, run.written++);
         }
         run.stopped = failed;
         wake_wanted(run, hold);
@@ -370,7 +366,7 @@ void format_the_rest(Run& run)
 int write_blocks_read_ahead(Run& run)
 {
     for (; run.written < run.read; ++run.written) {
-        const Slot& slot = slot_of(run, run.written);
+        const Slot& slot = run.slots[slot_of(run, run.written)];
         if (convert_block(*run.table, run.columns, run.reader.kind, slot.input, slot.block,
                           slot.output) != 0)
             return -1;

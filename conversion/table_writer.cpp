@@ -65,7 +65,7 @@ int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t c
     return 0;
 }
 
-int close_table(TableFile& table)
+int close_table(const TableFile& table)
 {
     // Where giving it back fails, only unused blocks past the end stay reserved:
     // the table is whole either way.

@@ -42,4 +42,4 @@ int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t c
 
 // Gives back the blocks reserved past the end and closes the table; 0, or -1
 // when the system reports that written data was lost.
-int close_table(TableFile& table);
+int close_table(const TableFile& table);

@@ -10,8 +10,9 @@ namespace {
 
 // Little memory, and still many items a write.
 constexpr std::size_t BLOCK_BYTES = 4096;
+constexpr std::size_t OUTPUT_BYTES = formatted_bytes(BLOCK_BYTES);
 alignas(64) unsigned char input[BLOCK_BYTES];
-alignas(64) char output[formatted_bytes(BLOCK_BYTES)];
+alignas(64) char output[OUTPUT_BYTES];
 
 }  // namespace
 

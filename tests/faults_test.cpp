@@ -155,7 +155,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     const int sl = 3;
     write_file(dir.path("in.zeb"), zeb_longs(values));
     const std::string full = table_of(items_of(zeb_longs(values), Long), sl);
-    for (const auto& [how, convert] : conversions) {
+    for (const auto& [how, conversion] : conversions) {
         SCOPED_TRACE(how);
         const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
         const long limits[] = {
@@ -167,7 +167,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
             static_cast<long>(full.size()),      // room for exactly the whole table
         };
         for (long limit : limits) {
-            ChildRun run = convert({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
+            ChildRun run = conversion({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
             const std::string table = read_file(dir.path("out.txt"));
             EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "")
                 << "limit " << limit;
@@ -267,7 +267,7 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     const std::vector<int> values = random_longs(400000);
     write_file(dir.path("in.zeb"), zeb_longs(values));
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
-    for (const auto& [how, convert] : conversions) {
+    for (const auto& [how, conversion] : conversions) {
         SCOPED_TRACE(how);
         std::thread reader([&] {
             int fd = open(dir.path("table").c_str(), O_RDONLY);
@@ -276,7 +276,7 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
             (void)ignored;
             close(fd);
         });
-        ChildRun run = convert({"-foc", "table", "-typl", "1"}, dir.root, -1);
+        ChildRun run = conversion({"-foc", "table", "-typl", "1"}, dir.root, -1);
         reader.join();
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;

@@ -1,5 +1,7 @@
 #include "conversion/platform/gathered_write.h"
 
+#include <algorithm>
+
 std::size_t write_gathered(FileHandle file, const Span* spans, std::size_t count, GatherCall call)
 {
     std::size_t done = 0;
@@ -18,10 +20,10 @@ std::size_t write_gathered(FileHandle file, const Span* spans, std::size_t count
         if (count == 0)
             return done;
         Span parts[MOST_SPANS_A_CALL];
-        const std::size_t n = count < MOST_SPANS_A_CALL ? count : MOST_SPANS_A_CALL;
-        parts[0] = {static_cast<const char*>(spans[0].data) + offset, spans[0].size - offset};
-        for (std::size_t i = 1; i < n; ++i)
+        const std::size_t n = std::min(count, MOST_SPANS_A_CALL);
+        for (std::size_t i = 0; i < n; ++i)
             parts[i] = spans[i];
+        parts[0] = {static_cast<const char*>(spans[0].data) + offset, spans[0].size - offset};
         const std::int64_t written = call(file, parts, n);
         if (written <= 0)
             return done;
