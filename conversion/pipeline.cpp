@@ -134,11 +134,13 @@ bool blocks_left_over(const Run& run)
 
 // The wake-ups. A thread that changes the shared state (a block read, formatted
 // or written, or the run stopped) then wakes each waiter that the state now
-// wants awake, deciding it here alone, after letting the lock go, so that none
-// wakes only to wait for it. They keep this invariant: no block waits to be
-// formatted while no running thread will take it, and none waits to be written
-// while the writer sleeps. The reader, which looks again after a short pause
-// anyway, is woken only when a slot is free and the others are about to run dry.
+// wants awake, decided below for each alone, and after letting the lock go, so
+// that none wakes only to wait for it. They keep this invariant: a block read is
+// taken to be formatted by a thread that is running or woken for it, and the
+// next block to write, once formatted, by a writer that is running or woken for
+// it. The reader alone may wait while it could go on: it looks again after a
+// short pause anyway, and is woken only when a slot is free and the others are
+// about to run dry.
 
 // A worker, when more blocks wait than the busy ones will take; all of them
 // once the input has ended or the run has stopped, to end.
