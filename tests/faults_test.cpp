@@ -135,10 +135,7 @@ ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::st
     convert_file((dir + "/in.zeb").c_str(), (dir + "/" + foc).c_str(), sl, typl, small);
     std::string console = end_capture();
     std::signal(SIGPIPE, earlier);
-    // The names as the program, in dir, prints them.
-    for (std::size_t at; (at = console.find(dir + "/")) != std::string::npos;)
-        console.erase(at, dir.size() + 1);
-    return {console, 0};
+    return {names_within(console, dir), 0};
 }
 
 const std::pair<const char*, Conversion> conversions[] = {

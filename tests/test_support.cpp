@@ -87,16 +87,21 @@ std::vector<std::string> items_of(const std::string& bytes, DataType typl)
     return items;
 }
 
+std::string names_within(std::string console, const std::string& dir)
+{
+    const std::string prefix = dir + "/";
+    for (std::size_t at; (at = console.find(prefix)) != std::string::npos;)
+        console.erase(at, prefix.size());
+    return console;
+}
+
 Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl, const Shape& shape)
 {
     ScratchDir dir;
     write_file(dir.path("in.zeb"), bytes);
     start_capture();
     convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, shape);
-    std::string console = end_capture();
-    for (std::size_t at; (at = console.find(dir.path(""))) != std::string::npos;)
-        console.erase(at, dir.path("").size());
-    return {console, read_file(dir.path("out.txt"))};
+    return {names_within(end_capture(), dir.root), read_file(dir.path("out.txt"))};
 }
 
 Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)

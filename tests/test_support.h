@@ -49,6 +49,10 @@ std::string zeb_longs(const std::vector<int>& values);
 // The items of the whole values in bytes, one by one, by the item formatters.
 std::vector<std::string> items_of(const std::string& bytes, DataType typl);
 
+// The console with the names of files in the folder dir as the program, run in
+// that folder, would print them.
+std::string names_within(std::string console, const std::string& dir);
+
 // What a conversion shows: its console and its table.
 struct Outcome {
     std::string console;
