@@ -143,6 +143,50 @@ const std::pair<const char*, Conversion> conversions[] = {
     {"small blocks", run_in_small_blocks},
 };
 
+// The program's console in a pipe of its own; its process id.
+struct Started {
+    pid_t pid;
+    int console;  // the pipe's read end
+};
+
+Started start_with_console(const std::vector<std::string>& args, const std::string& dir, const Limits& limits)
+{
+    int console[2];
+    if (pipe2(console, O_CLOEXEC) != 0)
+        std::abort();
+    const pid_t pid = start_quirven(args, dir, console[1], console[1], limits);
+    close(console[1]);
+    return {pid, console[0]};
+}
+
+// What the console shows until it shows text, or until the time is up.
+std::string console_until(int console, const std::string& text, std::chrono::milliseconds most)
+{
+    std::string shown;
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (auto left = most; shown.find(text) == std::string::npos && left.count() > 0;
+         left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())) {
+        pollfd ready = {console, POLLIN, 0};
+        char chunk[4096];
+        ssize_t n = 0;
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (n = read(console, chunk, sizeof chunk)) <= 0)
+            break;
+        shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    return shown;
+}
+
+// The count of the summary of a table of two columns, the last line, which
+// must be whole; -1 without one.
+long long summary_count(const std::string& console)
+{
+    const std::size_t last = console.rfind("\nZapsano ");
+    if (last == std::string::npos)
+        return -1;
+    const long long n = std::strtoll(console.c_str() + last + 9, nullptr, 10);
+    return console.substr(last + 1) == summary(n, n / 2) ? n : -1;
+}
+
 // The table stops growing at a file-size limit: the file keeps a prefix of the
 // table, and the summary counts exactly the items in it that are whole.
 TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
@@ -278,55 +322,10 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
         // What the pipe took before its reader left is counted, and no more.
-        const std::size_t last = run.out.rfind("\nZapsano ");
-        ASSERT_NE(last, std::string::npos) << run.out;
-        const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
-        EXPECT_EQ(run.out.substr(last + 1), summary(n, n / 2));
+        const long long n = summary_count(run.out);
+        EXPECT_GE(n, 0) << run.out;
         EXPECT_LT(n, static_cast<long long>(values.size()));
     }
-}
-
-// The program's console in a pipe of its own; its process id.
-struct Started {
-    pid_t pid;
-    int console;  // the pipe's read end
-};
-
-Started start_with_console(const std::vector<std::string>& args, const std::string& dir, const Limits& limits)
-{
-    int console[2];
-    if (pipe2(console, O_CLOEXEC) != 0)
-        std::abort();
-    const pid_t pid = start_quirven(args, dir, console[1], console[1], limits);
-    close(console[1]);
-    return {pid, console[0]};
-}
-
-// What the console shows until it shows text, or until the time is up.
-std::string console_until(int console, const std::string& text, std::chrono::milliseconds most)
-{
-    std::string shown;
-    const auto end = std::chrono::steady_clock::now() + most;
-    for (auto left = most; shown.find(text) == std::string::npos && left.count() > 0;
-         left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())) {
-        pollfd ready = {console, POLLIN, 0};
-        char chunk[4096];
-        ssize_t n = 0;
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (n = read(console, chunk, sizeof chunk)) <= 0)
-            break;
-        shown.append(chunk, static_cast<std::size_t>(n));
-    }
-    return shown;
-}
-
-// The count of the summary, the last line, which must be whole.
-long long summary_count(const std::string& console)
-{
-    const std::size_t last = console.rfind("\nZapsano ");
-    if (last == std::string::npos)
-        return -1;
-    const long long n = std::strtoll(console.c_str() + last + 9, nullptr, 10);
-    return console.substr(last + 1) == summary(n, n / 2) ? n : -1;
 }
 
 // The table's pipe loses its reader after 64 KiB, and another comes later: once
