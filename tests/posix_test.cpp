@@ -4,6 +4,7 @@
 #include "conversion/convert_file.h"
 #include "conversion/pipeline.h"
 #include "front_end/front_end.h"
+#include "tests/posix_support.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -106,6 +107,35 @@ TEST(Program, MessagesBeforeATableOnTheConsole)
                        "Otevren soubor in.zeb\nVytvoren soubor /dev/stdout\n"
                        "1\t-2\r\n3\t" + summary(3, 1)},
                   dir.root);
+}
+
+// The console redirected into a file that is also the table (as /dev/stdout or
+// by its own name): the table follows the console's text, and what the file
+// held before a ">>" stays.
+TEST(Program, ATableIntoTheRedirectedConsoleKeepsWhatCameBefore)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    struct Case {
+        const char* table;
+        int mode;  // how the shell opened the file: ">>" or ">"
+        const char* before;
+    };
+    for (const Case& c : {Case{"/dev/stdout", O_APPEND, "OLD CONTENT\n"}, Case{"/dev/stdout", O_TRUNC, ""},
+                          Case{"all.txt", O_APPEND, "OLD CONTENT\n"}}) {
+        SCOPED_TRACE(std::string(c.table) + (c.mode == O_APPEND ? " >>" : " >"));
+        write_file(dir.path("all.txt"), "OLD CONTENT\n");
+        const int out = open(dir.path("all.txt").c_str(), O_WRONLY | c.mode);
+        ASSERT_GE(out, 0);
+        const pid_t pid =
+            start_quirven({"-foc", c.table, "-typl", "1"}, dir.root, out, STDERR_FILENO);
+        close(out);
+        ASSERT_EQ(wait_for_exit(pid), 0);
+        EXPECT_EQ(read_file(dir.path("all.txt")),
+                  c.before + banner + parameters("in.zeb", c.table, "2", "1") +
+                      "Otevren soubor in.zeb\nVytvoren soubor " + c.table + "\n1\t-2\r\n3\t" +
+                      summary(3, 1));
+    }
 }
 
 TEST(Program, CountsPastTwoToThe31Values)

@@ -16,10 +16,20 @@ int descriptor(FileHandle file)
     return static_cast<int>(file);
 }
 
+bool is_standard_output(const struct stat& status)
+{
+    struct stat output;
+    return fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == status.st_dev &&
+           output.st_ino == status.st_ino;
+}
+
+// The file the standard output goes to is the shell's: it holds the console's
+// text, and what was there before a ">>". It counts as no regular file, which
+// would be emptied.
 FileIdentity identity_from(const struct stat& status)
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            true, S_ISREG(status.st_mode)};
+            true, S_ISREG(status.st_mode) && !is_standard_output(status)};
 }
 
 // One writev, retried when a signal interrupts it before it wrote anything.
@@ -51,12 +61,21 @@ FileHandle open_input(const char* name)
     return fd;
 }
 
+// A table that is the standard output (/dev/stdout, or the file it is redirected
+// into, by any name) is written through the standard output's own descriptor, so
+// that it goes on after the console's text and ">>" appends. A second open of the
+// file would write from its start, over both.
 FileHandle open_table(const char* name)
 {
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return NO_FILE;
-    return fd;
+    struct stat status;
+    if (fstat(fd, &status) == 0 && is_standard_output(status)) {
+        close(fd);
+        fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    }
+    return fd < 0 ? NO_FILE : fd;
 }
 
 FileIdentity identity_of(FileHandle file)
