@@ -4,6 +4,7 @@
 //
 // The data sets are made from fixed seeds, so every run formats the same values.
 
+#include "conversion/items/avx2_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/long_item.h"

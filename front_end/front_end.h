@@ -46,4 +46,4 @@ int is_option_word(const char* word);
 int read_long_value(std::int32_t& target, const char* text);
 
 // Prints a block of the screens and then a trailer.
-void show_info(int block, int trailer, const Settings& settings);
+void show_info(InfoBlock block, InfoTrailer trailer, const Settings& settings);

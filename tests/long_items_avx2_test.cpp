@@ -1,3 +1,4 @@
+#include "conversion/items/avx2_supported.h"
 #include "conversion/items/long_items_avx2.h"
 #include "tests/test_support.h"
 

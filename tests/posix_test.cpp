@@ -2,10 +2,9 @@
 // reserved blocks.
 
 #include "conversion/convert_file.h"
-#include "conversion/items/double_item.h"
-#include "conversion/items/long_item.h"
 #include "conversion/pipeline.h"
 #include "front_end/front_end.h"
+#include "tests/posix_support.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -94,6 +93,49 @@ TEST(Program, WordsComeAsTheShellGaveThem)
     const std::string words[] = {"@list.rsp", "*.zeb", "a?zeb", "\"a.zeb\""};
     for (const std::string& word : words)
         expect_course({{"-fic", word}, not_opened(word)}, dir.root);
+}
+
+// The console as the table: what the program prints before the conversion
+// comes before the first item, whatever buffering the console has (a pipe's
+// is whole blocks).
+TEST(Program, MessagesBeforeATableOnTheConsole)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    expect_course({{"-foc", "/dev/stdout", "-typl", "1"},
+                   banner + parameters("in.zeb", "/dev/stdout", "2", "1") +
+                       "Otevren soubor in.zeb\nVytvoren soubor /dev/stdout\n"
+                       "1\t-2\r\n3\t" + summary(3, 1)},
+                  dir.root);
+}
+
+// The console redirected into a file that is also the table (as /dev/stdout or
+// by its own name): the table follows the console's text, and what the file
+// held before a ">>" stays.
+TEST(Program, ATableIntoTheRedirectedConsoleKeepsWhatCameBefore)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    struct Case {
+        const char* table;
+        int mode;  // how the shell opened the file: ">>" or ">"
+        const char* before;
+    };
+    for (const Case& c : {Case{"/dev/stdout", O_APPEND, "OLD CONTENT\n"}, Case{"/dev/stdout", O_TRUNC, ""},
+                          Case{"all.txt", O_APPEND, "OLD CONTENT\n"}}) {
+        SCOPED_TRACE(std::string(c.table) + (c.mode == O_APPEND ? " >>" : " >"));
+        write_file(dir.path("all.txt"), "OLD CONTENT\n");
+        const int out = open(dir.path("all.txt").c_str(), O_WRONLY | c.mode);
+        ASSERT_GE(out, 0);
+        const pid_t pid =
+            start_quirven({"-foc", c.table, "-typl", "1"}, dir.root, out, STDERR_FILENO);
+        close(out);
+        ASSERT_EQ(wait_for_exit(pid), 0);
+        EXPECT_EQ(read_file(dir.path("all.txt")),
+                  c.before + banner + parameters("in.zeb", c.table, "2", "1") +
+                      "Otevren soubor in.zeb\nVytvoren soubor " + c.table + "\n1\t-2\r\n3\t" +
+                      summary(3, 1));
+    }
 }
 
 TEST(Program, CountsPastTwoToThe31Values)
@@ -204,11 +246,11 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         std::string table;
     };
     const Case cases[] = {
-        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
-        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
+        {Double, zeb_doubles(doubles), table_of(items_of(zeb_doubles(doubles), Double), 3)},
+        {Long, zeb_longs(longs), table_of(items_of(zeb_longs(longs), Long), 3)},
     };
     for (const Case& c : cases) {
-        for (const Blocks& blocks : {production_blocks(), Blocks{20, 5}}) {
+        for (const Shape& shape : {production_shape(), Shape{20, 5}}) {
             ScratchDir dir;
             ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
             std::thread writer([&] {
@@ -223,11 +265,11 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
                 close(fd);
             });
             start_capture();
-            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
+            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, shape);
             std::string console = end_capture();
             writer.join();
-            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
-            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
+            const auto values = static_cast<long long>(c.bytes.size() / value_size(c.typl));
+            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << shape.block_bytes;
             EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
         }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -150,6 +151,46 @@ TEST(Windows, FoldersAreNeitherInputNorTable)
         expect_course({{"-foc", folder}, folder_as_table(folder)}, dir.root);
     }
     EXPECT_FALSE(file_exists(dir.path("out.txt")));
+}
+
+// A pipe, by name, as the input: its writer sends the values in pieces that
+// split them, and then closes its end, which is the end of the data, not a read
+// that failed.
+TEST(Windows, InputFromAPipeThatItsWriterCloses)
+{
+    ScratchDir dir;
+    std::vector<int> values(1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<int>(i * 7919) - 3000000;
+    const std::string bytes = zeb_longs(values);
+    const std::string pipe = R"(\\.\pipe\quirven-input-)" + std::to_string(GetCurrentProcessId()) +
+                             "-" + std::to_string(GetTickCount64());
+    HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                     4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([&] {
+        if (ConnectNamedPipe(server, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+            std::size_t piece = 0;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                piece = std::min<std::size_t>(1 + at % 13, bytes.size() - at);
+                DWORD n = 0;
+                if (!WriteFile(server, bytes.data() + at, static_cast<DWORD>(piece), &n, nullptr))
+                    break;
+                if (at % 50 == 0)
+                    Sleep(1);
+            }
+            // Until the reader has it all: what is still in the pipe would be lost.
+            FlushFileBuffers(server);
+        }
+        CloseHandle(server);
+    });
+    const std::string table = dir.path("out.txt");
+    start_capture();
+    convert_file(pipe.c_str(), table.c_str(), 3, Long);
+    const std::string console = end_capture();
+    writer.join();
+    EXPECT_EQ(difference(read_file(table), table_of(items_of(bytes, Long), 3)), "");
+    EXPECT_EQ(console, "Otevren soubor " + pipe + "\nVytvoren soubor " + table + "\n" + summary(1000, 333));
 }
 
 // A pipe, by name, as the table: its reader takes a little and goes away. The

@@ -1,5 +1,7 @@
 // Where the AVX2 paths are not built, the portable ones take every value.
 
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/batch_writer.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/long_items_avx2.h"
 
@@ -16,6 +18,18 @@ char* write_double_items_avx2(char* out, const unsigned char* /*from*/, std::siz
 
 char* write_long_items_avx2(char* out, const unsigned char* /*from*/, std::size_t /*batches*/,
                             std::int32_t /*columns*/, std::int32_t& /*column*/)
+{
+    return out;
+}
+
+char* write_double_batches(char* out, const unsigned char*& /*from*/, const unsigned char* /*to*/,
+                           std::int32_t /*columns*/, std::int32_t& /*column*/)
+{
+    return out;
+}
+
+char* write_long_batches(char* out, const unsigned char*& /*from*/, const unsigned char* /*to*/,
+                         std::int32_t /*columns*/, std::int32_t& /*column*/)
 {
     return out;
 }

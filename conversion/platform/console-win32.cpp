@@ -46,8 +46,10 @@ void write_units(Output& out)
         if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
             n = WideCharToMultiByte(out.code_page, 0, out.wide, static_cast<int>(out.units), bytes,
                                     sizeof bytes, nullptr, nullptr);
-        if (n > 0)
-            write_all(reinterpret_cast<FileHandle>(out.handle), bytes, static_cast<std::size_t>(n));
+        if (n > 0) {
+            const Span span = {bytes, static_cast<std::size_t>(n)};
+            write_spans(reinterpret_cast<FileHandle>(out.handle), &span, 1);
+        }
     }
     out.units = 0;
 }

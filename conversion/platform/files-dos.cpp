@@ -1,6 +1,7 @@
 #include "conversion/platform/files.h"
 
 #include "conversion/platform/dos/int21.h"
+#include "conversion/platform/gathered_write.h"
 
 #include <cstring>
 
@@ -234,32 +235,22 @@ std::int64_t read_some(FileHandle file, void* data, std::size_t size)
                     static_cast<std::uint16_t>(size < LARGEST_CALL ? size : LARGEST_CALL));
 }
 
-// A full disk takes part of a write and then nothing.
-std::size_t write_all(FileHandle file, const void* data, std::size_t size)
+namespace {
+
+// One span a call: DOS writes from one buffer. A full disk takes part of a
+// write and then nothing.
+std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count*/)
 {
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t asked = size - done < LARGEST_CALL ? size - done : LARGEST_CALL;
-        const std::int32_t n = dos_write(static_cast<std::uint16_t>(file), bytes + done,
-                                         static_cast<std::uint16_t>(asked));
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const std::size_t size = spans[0].size < LARGEST_CALL ? spans[0].size : LARGEST_CALL;
+    return dos_write(static_cast<std::uint16_t>(file), spans[0].data,
+                     static_cast<std::uint16_t>(size));
 }
+
+}  // namespace
 
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 {
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = write_all(file, spans[i].data, spans[i].size);
-        done += n;
-        if (n < spans[i].size)
-            break;
-    }
-    return done;
+    return write_gathered(file, spans, count, gather_call);
 }
 
 // FAT has no reserved blocks.
@@ -277,12 +268,4 @@ int close_file(FileHandle file)
         }
     }
     return dos_close(static_cast<std::uint16_t>(file));
-}
-
-// DOS has no pipes that break: a redirection is a file.
-void keep_running_on_broken_pipes() {}
-
-unsigned usable_processors()
-{
-    return 1;
 }

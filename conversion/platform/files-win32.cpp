@@ -1,12 +1,12 @@
 #include "conversion/platform/files.h"
 
+#include "conversion/platform/gathered_write.h"
 #include "conversion/platform/utf16.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -67,6 +67,17 @@ HANDLE open_by_name(const char* name, DWORD access, DWORD disposition, DWORD fla
     if (!wide_name(name, wide))
         return INVALID_HANDLE_VALUE;
     return CreateFileW(wide, access, SHARE_ALL, nullptr, disposition, flags, nullptr);
+}
+
+// WriteFileGather takes only whole pages of unbuffered files: a call writes (as
+// much as it takes of) the first span alone.
+std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count*/)
+{
+    DWORD n = 0;
+    if (!WriteFile(handle(file), spans[0].data,
+                   static_cast<DWORD>(std::min(spans[0].size, LARGEST_CALL)), &n, nullptr))
+        return -1;
+    return n;
 }
 
 }  // namespace
@@ -135,32 +146,9 @@ std::int64_t read_some(FileHandle file, void* data, std::size_t size)
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-std::size_t write_all(FileHandle file, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD n = 0;
-        if (!WriteFile(handle(file), bytes + done,
-                       static_cast<DWORD>(std::min(size - done, LARGEST_CALL)), &n, nullptr) ||
-            n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
-// WriteFileGather takes only whole pages of unbuffered files: one call a span.
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 {
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = write_all(file, spans[i].data, spans[i].size);
-        done += n;
-        if (n < spans[i].size)
-            break;
-    }
-    return done;
+    return write_gathered(file, spans, count, gather_call);
 }
 
 // Reserving ahead has not been measured to help here (only Wine was at hand to
@@ -175,21 +163,4 @@ int close_file(FileHandle file)
     if (is_standard(handle(file)))
         return 0;
     return CloseHandle(handle(file)) ? 0 : -1;
-}
-
-// Windows has no SIGPIPE: a write to a pipe whose reader has gone just fails.
-void keep_running_on_broken_pipes() {}
-
-unsigned usable_processors()
-{
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        unsigned count = 0;
-        for (; process != 0; process &= process - 1)
-            ++count;
-        return count;
-    }
-    unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
 }
