@@ -75,8 +75,10 @@ TEST(DosWideDivision, SignedTowardZero)
     }
     std::mt19937_64 random(61);
     for (int i = 0; i < 100000; ++i) {
-        const auto n = static_cast<std::int64_t>(random() >> (random() % 64)) * (i % 2 ? 1 : -1);
-        const auto d = static_cast<std::int64_t>(random() >> (random() % 64)) * (i % 3 ? 1 : -1);
+        // Shifted by one at least: the magnitudes stay below 2^63, and their
+        // negatives are numbers.
+        const auto n = static_cast<std::int64_t>(random() >> (1 + random() % 63)) * (i % 2 ? 1 : -1);
+        const auto d = static_cast<std::int64_t>(random() >> (1 + random() % 63)) * (i % 3 ? 1 : -1);
         if (d == 0)
             continue;
         EXPECT_EQ(__divdi3(n, d), n / d) << n << " / " << d;
