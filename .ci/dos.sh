@@ -62,6 +62,9 @@ doubles = [1.0, -2.5, 1e100, -1e-100, 1000000000000.5, 12345678901225.0,
            0.000123456789012345, float("inf"), float("-inf"), float("nan"), -0.0, 0.0,
            5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 9.9999999999995,
            0.1, 3.141592653589793, 1e13, 9999999999999.5, 123456789012.25]
+# Powers of two: many are exact ties at the thirteenth digit (2^-20 is
+# 9.5367431640625e-07), which the exact comparison settles.
+doubles += [2.0**e for e in range(-80, 81)]
 d = b"".join(struct.pack("<d", v) for v in doubles)
 d += struct.pack("<Q", 0xFFF0000000000001)  # a NaN with its sign set
 d += b"".join(struct.pack("<Q", rng.getrandbits(64)) for _ in range(3000))
