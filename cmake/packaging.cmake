@@ -3,7 +3,8 @@
 # makes quirven_<version>_<arch>.deb (cmake/debian_package.cmake). In a
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
 # with quirven.exe, its text files written for Windows, convert_all.bat and the
-# samples (cmake/windows_package.cmake).
+# samples (cmake/windows_package.cmake). A DOS build makes
+# quirven-<version>-dos.zip (cmake/dos_package.cmake).
 
 # Whoever builds the package for others puts their own name and address here:
 # cmake -DQUIRVEN_MAINTAINER="Name <address>". The default's domain is one
@@ -24,7 +25,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 
-if(WIN32)
+if(DOS)
+  include(${CMAKE_CURRENT_LIST_DIR}/dos_package.cmake)
+elseif(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)

@@ -4,6 +4,11 @@
 #   quirven_crlf_text(<source> <output> [ASCII])
 #     adds the command that writes <source> as <output>; with ASCII, a byte
 #     that is no plain ASCII fails the build.
+#   quirven_manual_text(<output> [PREFACE <file>] [OPTIONS <groff option>...])
+#     adds the commands that write the manual page rendered as plain ASCII
+#     text by groff (package groff-base) as <output>, after the lines of the
+#     text file <file> if one is given, with the options given (a register
+#     that selects a system's notes); without groff, a warning and nothing.
 #   quirven_release_texts(<folder> <variable>)
 #     adds the commands that write the licence (LICENSE) as
 #     <folder>/LICENSE.TXT and the release notes (CHANGELOG.md) as
@@ -26,6 +31,29 @@ function(quirven_crlf_text source output)
     DEPENDS "${source}" "${script}"
     COMMENT "${name} with CR LF line ends"
     VERBATIM)
+endfunction()
+
+function(quirven_manual_text output)
+  cmake_parse_arguments(PARSE_ARGV 1 manual "" PREFACE OPTIONS)
+  get_filename_component(name "${output}" NAME)
+  find_program(QUIRVEN_GROFF groff)
+  if(NOT QUIRVEN_GROFF)
+    message(WARNING "groff not found (Debian: groff-base): the package will lack ${name}")
+    return()
+  endif()
+  set(plain "${output}.lf")
+  # -P-cbou: no escape sequences and no overstriking, only the letters.
+  set(render ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${manual_OPTIONS} ${QUIRVEN_MANUAL_PAGE})
+  if(manual_PREFACE)
+    set(steps COMMAND ${CMAKE_COMMAND} -E copy ${manual_PREFACE} ${plain}
+              COMMAND ${render} >> ${plain})
+  else()
+    set(steps COMMAND ${render} > ${plain})
+  endif()
+  add_custom_command(OUTPUT "${plain}" ${steps}
+    DEPENDS "${QUIRVEN_MANUAL_PAGE}" ${manual_PREFACE}
+    COMMENT "${name}: the manual page as plain text")
+  quirven_crlf_text("${plain}" "${output}" ASCII)
 endfunction()
 
 function(quirven_release_texts folder variable)

@@ -23,19 +23,10 @@ quirven_crlf_text("${PROJECT_SOURCE_DIR}/examples/convert_all.bat" "${text_dir}/
 quirven_release_texts("${text_dir}" texts)
 list(APPEND texts "${text_dir}/README.txt" "${text_dir}/convert_all.bat")
 
-find_program(QUIRVEN_GROFF groff)
+# -rwindows=1: Windows' notes in place of Linux's.
+quirven_manual_text("${text_dir}/MANUAL.txt" OPTIONS -rwindows=1)
 if(QUIRVEN_GROFF)
-  # -P-cbou: no escape sequences and no overstriking, only the letters;
-  # -rwindows=1: Windows' notes in place of Linux's.
-  add_custom_command(OUTPUT "${text_dir}/manual-lf.txt"
-    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou -rwindows=1 ${QUIRVEN_MANUAL_PAGE}
-            > ${text_dir}/manual-lf.txt
-    DEPENDS "${QUIRVEN_MANUAL_PAGE}"
-    COMMENT "The manual page as plain text, with its Windows notes")
-  quirven_crlf_text("${text_dir}/manual-lf.txt" "${text_dir}/MANUAL.txt" ASCII)
   list(APPEND texts "${text_dir}/MANUAL.txt")
-else()
-  message(WARNING "groff not found (Debian: groff-base): the package will lack MANUAL.txt")
 endif()
 
 add_custom_target(package_texts ALL DEPENDS ${texts})

@@ -8,8 +8,10 @@
 
 namespace {
 
-// Little memory, and still many items a write.
-constexpr std::size_t BLOCK_BYTES = 4096;
+// Little memory, and still many items a write: DOS, which has no threads,
+// holds these beside the formatters' tables, the words and the stack in one
+// segment of 64 KiB.
+constexpr std::size_t BLOCK_BYTES = 2048;
 constexpr std::size_t OUTPUT_BYTES = formatted_bytes(BLOCK_BYTES);
 alignas(64) unsigned char input[BLOCK_BYTES];
 alignas(64) char output[OUTPUT_BYTES];

@@ -1,0 +1,25 @@
+# The DOS package, quirven-<version>-dos.zip: QUIRVEN.EXE, README.TXT (written
+# for a DOS user, from doc/dos_readme.txt), MANUAL.TXT (the manual page as
+# plain text after a note on DOS), LICENSE.TXT and CHANGES.TXT, with 8.3 names
+# at the top of the archive, the texts plain ASCII with CR LF line ends.
+
+include(${CMAKE_CURRENT_LIST_DIR}/release_texts.cmake)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-dos")
+# A folder of the package's name would not be an 8.3 name.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+set(text_dir "${PROJECT_BINARY_DIR}/package-text")
+file(MAKE_DIRECTORY "${text_dir}")
+quirven_release_texts("${text_dir}" texts)
+quirven_crlf_text("${PROJECT_SOURCE_DIR}/doc/dos_readme.txt" "${text_dir}/README.TXT" ASCII)
+list(APPEND texts "${text_dir}/README.TXT")
+quirven_manual_text("${text_dir}/MANUAL.TXT" PREFACE "${PROJECT_SOURCE_DIR}/doc/dos_manual_preface.txt")
+if(QUIRVEN_GROFF)
+  list(APPEND texts "${text_dir}/MANUAL.TXT")
+endif()
+
+add_custom_target(package_texts ALL DEPENDS ${texts})
+install(FILES ${texts} DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/QUIRVEN.EXE DESTINATION .)
