@@ -71,11 +71,13 @@ FileHandle open_table(const char* name)
     if (fd < 0)
         return NO_FILE;
     struct stat status;
-    if (fstat(fd, &status) == 0 && is_standard_output(status)) {
-        close(fd);
-        fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    }
-    return fd < 0 ? NO_FILE : fd;
+    if (fstat(fd, &status) != 0 || !is_standard_output(status))
+        return fd;
+    close(fd);
+    const int shared = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (shared < 0)
+        return NO_FILE;
+    return shared;
 }
 
 FileIdentity identity_of(FileHandle file)
