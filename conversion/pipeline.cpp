@@ -2,9 +2,11 @@
 
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
+#include "conversion/items/double_items_avx512.h"
 #include "conversion/items/line_ends.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/long_items_avx2.h"
+#include "conversion/items/long_items_avx512.h"
 #include "conversion/items/zeb_values.h"
 
 #include <algorithm>
@@ -51,6 +53,8 @@ static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * MAX_LONG_LINE);
 constexpr std::size_t OUTPUT_SLACK = 64;
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= OUTPUT_SLACK);
 static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= OUTPUT_SLACK);
+static_assert(DOUBLE_ITEMS_AVX512_WRITE_SPAN <= OUTPUT_SLACK);
+static_assert(LONG_ITEMS_AVX512_WRITE_SPAN <= OUTPUT_SLACK);
 
 constexpr std::size_t output_bytes(std::size_t input_bytes)
 {
@@ -207,6 +211,14 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t column)
 {
     constexpr std::size_t size = value_size(kind);
+    if (avx512_supported()) {
+        constexpr std::size_t batch = (kind == Double ? 8 : 16) * size;  // bytes
+        constexpr auto write_batches =
+            kind == Double ? write_double_items_avx512 : write_long_items_avx512;
+        const std::size_t batches = static_cast<std::size_t>(to - from) / batch;
+        out = write_batches(out, from, batches, columns, column);
+        from += batches * batch;
+    }
     if (avx2_supported()) {
         constexpr std::size_t batch = (kind == Double ? 4 : 8) * size;  // bytes
         constexpr auto write_batches =
