@@ -134,11 +134,13 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
             continue;
         }
 
-        // The 13 digits as the first seven and the last six: whole numbers below 2^52
-        // divide exactly enough as doubles for the quotient's floor.
+        // The 13 digits as the first seven and the last six. The floor of (n + 1/2)
+        // * 10^-6 is n / 10^6 for whole numbers n below 2^52: the product lies at least
+        // 10^-6 / 2 from every whole number, and its rounding errors stay below 10^-8.
         __m256d whole = as_doubles(digits);
-        __m256d leading = _mm256_round_pd(_mm256_div_pd(whole, _mm256_set1_pd(1e6)),
-                                          _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        __m256d leading = _mm256_round_pd(
+            _mm256_mul_pd(_mm256_add_pd(whole, _mm256_set1_pd(0.5)), _mm256_set1_pd(1e-6)),
+            _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         __m256d trailing = _mm256_sub_pd(whole, _mm256_mul_pd(leading, _mm256_set1_pd(1e6)));
         __m256i leading_digits = as_whole(leading);
         __m256i trailing_digits = as_whole(trailing);
