@@ -27,7 +27,8 @@ bool has_avx512_and_its_state()
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0)
         return false;
     constexpr unsigned needed_ebx =
-        bit_AVX512F | bit_AVX512DQ | bit_AVX512IFMA | bit_AVX512CD | bit_AVX512BW | bit_AVX512VL;
+        bit_BMI2 | bit_AVX512F | bit_AVX512DQ | bit_AVX512IFMA | bit_AVX512CD | bit_AVX512BW |
+        bit_AVX512VL;
     return (ebx & needed_ebx) == needed_ebx && (ecx & bit_AVX512VBMI) != 0;
 }
 

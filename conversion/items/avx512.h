@@ -1,7 +1,8 @@
 #pragma once
 
 // What the AVX-512 paths share: the attribute that lets a function use the
-// instructions they need (F, BW, VL, DQ, CD, IFMA, VBMI) in a program built for any
+// instructions they need (F, BW, VL, DQ, CD, IFMA, VBMI, and BMI2, which every
+// processor with those has) in a program built for any
 // x86-64, exact division by a constant with the 52-bit multiply-add, and the
 // digits of numbers below 10^4 in the 16-bit lanes of a register.
 
@@ -12,7 +13,7 @@
 #include <cstdint>
 
 #define QUIRVEN_AVX512 \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512ifma,avx512vbmi")))
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512ifma,avx512vbmi,bmi2")))
 
 namespace avx512 {
 

@@ -205,7 +205,6 @@ struct Constants {
     __m512i tab_tail;
     __m512i line_end_tail;
     __m512i minus_less_plus;
-    __m512i shortest_step;
 };
 
 QUIRVEN_AVX512 inline Constants make_constants()
@@ -230,8 +229,7 @@ QUIRVEN_AVX512 inline Constants make_constants()
             constant(100),
             constant_bytes(TAB_TAIL),
             constant_bytes(LINE_END_TAIL),
-            constant('-' - '+'),
-            constant(19)};
+            constant('-' - '+')};
 }
 
 // A batch's first step: its values, and of each the decade k, the power of its
@@ -338,8 +336,8 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
         tails = _mm512_mask_add_epi64(tails, _mm512_cmplt_epi64_mask(exponent, zero), tails,
                                       c.minus_less_plus);
         const __mmask8 wide = _mm512_cmpge_epi64_mask(magnitude, c.hundred);
-        const __m512i wide_lanes = _mm512_movm_epi64(wide);
 
+        const __m512i wide_lanes = _mm512_movm_epi64(wide);
         const __m512i image0 = image<0>(texts.low, tails, wide_lanes);
         const __m512i image1 = image<1>(texts.low, tails, wide_lanes);
         const __m512i image2 = image<2>(texts.high, tails, wide_lanes);
@@ -348,16 +346,15 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
         // The step from one item's store to the next, one byte an item: 19 bytes,
         // one more for a three-digit exponent, for CR LF, and for the next item's
         // minus sign.
-        const __m512i signs = _mm512_maskz_srli_epi64(batch.nonzero, batch.bits, 63);
-        __m512i step = _mm512_add_epi64(_mm512_alignr_epi64(zero, signs, 1), c.shortest_step);
-        step = _mm512_mask_add_epi64(step, wide, step, c.one);
-        step = _mm512_mask_add_epi64(step, static_cast<__mmask8>(lasts), step, c.one);
-        const auto steps = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm512_cvtepi64_epi8(step)));
+        const std::uint32_t signs = _mm512_movepi64_mask(batch.bits) & batch.nonzero;
+        constexpr std::uint64_t each = 0x0101010101010101;
+        const std::uint64_t steps = 19 * each + _pdep_u64(wide, each) + _pdep_u64(lasts, each) +
+                                    _pdep_u64(signs >> 1, each);
 
         // Each item's minus sign is the byte before its store; the store of the
         // item before leaves one there, and this one the first item's.
         *out = '-';
-        char* store = out + ((from[7] >> 7) & batch.nonzero & 1);
+        char* store = out + (signs & 1);
         store = store_in_order(store, image0, image2, steps);
         out = store_in_order(store, image1, image3, steps >> 32);
         batch = next;
