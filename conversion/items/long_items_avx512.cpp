@@ -120,22 +120,36 @@ QUIRVEN_AVX512 inline __m512i pairs_of(__m512i magnitude, __mmask8 lasts)
     return _mm512_or_si512(avx512::split_hundreds(groups), ends);
 }
 
+// The items of the fields of register r, each taken out of its field.
+QUIRVEN_AVX512 inline __m512i items_of(__m512i fields, __m512i starts, __m512i lane_bytes, int r)
+{
+    const __m512i positions = _mm512_add_epi8(
+        _mm512_permutexvar_epi8(_mm512_loadu_si512(STARTS.positions[r]), starts), lane_bytes);
+    return _mm512_shuffle_epi8(fields, positions);
+}
+
 // Stores the items of the lanes of even and odd in turn, in order, each store
 // overwriting the bytes past the item before.
+// lengths holds the items' lengths in its bytes.
 QUIRVEN_AVX512 inline char* store_in_order(char* out, __m512i even, __m512i odd,
-                                           const std::int32_t* lengths)
+                                           std::uint64_t lengths)
 {
-    const __m128i items[8] = {
-        _mm512_castsi512_si128(even),        _mm512_castsi512_si128(odd),
-        _mm512_extracti32x4_epi32(even, 1), _mm512_extracti32x4_epi32(odd, 1),
-        _mm512_extracti32x4_epi32(even, 2), _mm512_extracti32x4_epi32(odd, 2),
-        _mm512_extracti32x4_epi32(even, 3), _mm512_extracti32x4_epi32(odd, 3),
-    };
-    for (int i = 0; i < 8; ++i) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), items[i]);
-        out += lengths[i];
-    }
-    return out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_castsi512_si128(even));
+    out += lengths & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_castsi512_si128(odd));
+    out += lengths >> 8 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(even, 1));
+    out += lengths >> 16 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(odd, 1));
+    out += lengths >> 24 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(even, 2));
+    out += lengths >> 32 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(odd, 2));
+    out += lengths >> 40 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(even, 3));
+    out += lengths >> 48 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_extracti32x4_epi32(odd, 3));
+    return out + (lengths >> 56);
 }
 
 }  // namespace
@@ -183,8 +197,9 @@ QUIRVEN_AVX512 char* write_long_items_avx512(char* out, const unsigned char* fro
                                                negative, _mm512_add_epi32(digits, _mm512_set1_epi32(1)),
                                                _mm512_set1_epi32(-1));
         length = _mm512_mask_sub_epi32(length, lasts, length, _mm512_set1_epi32(-1));
-        alignas(64) std::int32_t lengths[16];
-        _mm512_store_si512(lengths, length);
+        const __m128i length_bytes = _mm512_cvtepi32_epi8(length);
+        const auto lengths_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(length_bytes));
+        const auto lengths_high = static_cast<std::uint64_t>(_mm_extract_epi64(length_bytes, 1));
 
         const avx512::Characters low = avx512::split_tens(
             pairs_of(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(magnitude)),
@@ -196,16 +211,10 @@ QUIRVEN_AVX512 char* write_long_items_avx512(char* out, const unsigned char* fro
             pair_tables);
         const __m512i fields[4] = {low.low, low.high, high.low, high.high};
 
-        __m512i items[4];
-        for (int r = 0; r < 4; ++r) {
-            const __m512i positions = _mm512_add_epi8(
-                _mm512_permutexvar_epi8(_mm512_loadu_si512(STARTS.positions[r]), starts),
-                lane_bytes);
-            items[r] = _mm512_shuffle_epi8(fields[r], positions);
-        }
-
-        out = store_in_order(out, items[0], items[1], lengths);
-        out = store_in_order(out, items[2], items[3], lengths + 8);
+        out = store_in_order(out, items_of(fields[0], starts, lane_bytes, 0),
+                             items_of(fields[1], starts, lane_bytes, 1), lengths_low);
+        out = store_in_order(out, items_of(fields[2], starts, lane_bytes, 2),
+                             items_of(fields[3], starts, lane_bytes, 3), lengths_high);
     }
     column = at;
     return out;
