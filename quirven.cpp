@@ -1,6 +1,10 @@
 #include "front_end/front_end.h"
+#include "start_up/argument_words.h"
 
 int main(int argc, char** argv)
 {
-    return run_program(argc, argv);
+    ArgumentWords words = {0, nullptr};
+    if (argument_words(argc, argv, words) != 0)
+        return refuse_too_many_words();
+    return run_program(words.count, words.words);
 }

@@ -31,15 +31,8 @@ for target in "${targets[@]}"; do
         *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
     esac
 done
-# wine32 comes from the i386 architecture. install_packages reads the package
-# lists only once a shell, so after adding an architecture they are read here.
-if [[ " ${targets[*]} " == *" windows-i686 "* ]] &&
-    ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get update -qq
-    QUIRVEN_APT_UPDATED=1
-fi
-# All at once, before the targets run side by side.
+# All at once, before the targets run side by side (install_packages adds the
+# i386 architecture that wine32 comes from).
 install_packages "${packages[@]}"
 
 work=$(mktemp -d)
@@ -60,28 +53,33 @@ expect_summary() {
     fi
 }
 
-# Converts both samples with the program $1 (run by the words in run[]) in a
-# folder of their own, and compares the tables byte for byte with the shipped
-# ones; $2 names the program in the report.
+# Converts both samples with PROGRAM, run by the words RUNNER (none when this
+# machine runs it), in a folder of their own under SCRATCH, and compares the
+# tables byte for byte with the shipped ones; NAME names the program in the
+# report.
+#   check_samples SCRATCH NAME PROGRAM [RUNNER...]
 check_samples() {
-    local folder sample columns type size values
+    local scratch=$1 name=$2 program=$3 folder sample columns type size values
+    shift 3
     folder=$(mktemp -d -p "$scratch")
     for sample in "measurement 2 0 8" "counts 3 1 4"; do
         read -r sample columns type size <<<"$sample"
         cp "examples/$sample.zeb" "$folder/"
         values=$(($(stat -c %s "examples/$sample.zeb") / size))
-        expect_summary "$(cd "$folder" && "${run[@]}" "$1" -fic "$sample.zeb" -foc "$sample.txt" \
+        expect_summary "$(cd "$folder" && "$@" "$program" -fic "$sample.zeb" -foc "$sample.txt" \
             -sl "$columns" -typl "$type")" "$values" $((values / columns))
-        cmp "$folder/$sample.txt" "examples/$sample.txt" || fail "$1 wrote a wrong $sample table"
+        cmp "$folder/$sample.txt" "examples/$sample.txt" || fail "$program wrote a wrong $sample table"
     done
     rm -rf "$folder"
-    echo "samples: converted by $2"
+    echo "samples: converted by $name"
 }
 
-# Files past 2 GiB, sparse: an input read in full into the null device, and a
-# table written in full.
+# Files past 2 GiB, sparse, in a folder under SCRATCH: an input read in full
+# into the null device NULL, and a table written in full.
+#   check_large_files SCRATCH NULL PROGRAM [RUNNER...]
 check_large_files() {
-    local folder free console
+    local scratch=$1 null=$2 program=$3 folder free console
+    shift 3
     folder=$(mktemp -d -p "$scratch")
     free=$(df -Pk "$folder" | awk 'NR == 2 { print $4 }')
     if [ "$free" -lt $((8 << 20)) ]; then
@@ -90,12 +88,12 @@ check_large_files() {
     fi
     # 312,500,000 doubles and a fragment of 3 bytes.
     truncate -s 2500000003 "$folder/big.zeb"
-    console=$(cd "$folder" && "${run[@]}" "$program" -fic big.zeb -foc "$null")
+    console=$(cd "$folder" && "$@" "$program" -fic big.zeb -foc "$null")
     expect_summary "$console" 312500000 156250000
     rm "$folder/big.zeb"
     # 150,000,000 zeros, one a row, 20 bytes each: a table of 3 GB.
     truncate -s 1200000000 "$folder/zeros.zeb"
-    console=$(cd "$folder" && "${run[@]}" "$program" -fic zeros.zeb -foc table.txt -sl 1)
+    console=$(cd "$folder" && "$@" "$program" -fic zeros.zeb -foc table.txt -sl 1)
     expect_summary "$console" 150000000 150000000
     # yes ends on SIGPIPE when head has enough.
     { yes $'0.000000000000e+00\r' || true; } | head -c 3000000000 | cmp - "$folder/table.txt" ||
@@ -104,31 +102,41 @@ check_large_files() {
     echo "large files: 2.5 GB read into $null, 3 GB table written, counted in full"
 }
 
-# More values than 2^31, read past 4 GiB: 2^31 + 1 zero longs, sparse, into the
-# null device. (The unit test of these counts feeds a FIFO, which Windows lacks.)
+# More values than 2^31, read past 4 GiB: 2^31 + 1 zero longs, sparse, in a
+# folder under SCRATCH, into the null device NULL. (The unit test of these
+# counts feeds a FIFO, which Windows lacks.)
+#   check_long_count SCRATCH NULL PROGRAM [RUNNER...]
 check_long_count() {
-    local folder
+    local scratch=$1 null=$2 program=$3 folder
+    shift 3
     folder=$(mktemp -d -p "$scratch")
     truncate -s $(((2 ** 31 + 1) * 4)) "$folder/zeros.zeb"
-    expect_summary "$(cd "$folder" && "${run[@]}" "$program" -fic zeros.zeb -foc "$null" -typl 1)" \
+    expect_summary "$(cd "$folder" && "$@" "$program" -fic zeros.zeb -foc "$null" -typl 1)" \
         2147483649 1073741824
     rm -rf "$folder"
     echo "large files: 2^31 + 1 values (8 GiB) read into $null, counted in full"
 }
 
-# The ZIP package: exactly the program and its two text files, with CR LF line
-# ends; a program that needs no DLL but the system's; and it converts the samples.
+# The ZIP package of the Windows build in BUILD, named by the build's version
+# (quirven-VERSION-SUFFIX.zip): exactly the program and its text files, with
+# CR LF line ends, the licence and the release notes in plain ASCII; a
+# program that needs no DLL but the system's (as OBJDUMP reads its imports);
+# and, unpacked under SCRATCH and run by the words RUNNER, it converts the
+# samples.
+#   check_package BUILD SUFFIX OBJDUMP SCRATCH RUNNER...
 check_package() {
-    local zip name folder listing dll
-    name=quirven-3.0-$1
+    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
+    shift 4
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    name=quirven-$version-$suffix
     zip="$PWD/$build/$name.zip"
     rm -f "$build"/quirven-*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
     [ -f "$zip" ] || fail "no $zip"
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
-    listing=$(cd "$folder" && find . ! -type d | sort)
-    [ "$listing" = "$(printf './%s/%s\n' "$name" MANUAL.txt "$name" README.txt "$name" quirven.exe)" ] ||
+    listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)
+    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
         case ${dll,,} in
@@ -136,28 +144,35 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    sed 's/$/\r/' README.md | cmp - "$folder/$name/README.txt" || fail "README.txt differs"
-    groff -man -Tascii -P-cbou doc/quirven.1 | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    for text in README.txt:README.md LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
+        origin=${text#*:} text=${text%%:*}
+        sed 's/$/\r/' "$origin" | cmp - "$folder/$name/$text" || fail "$text differs from $origin"
+    done
+    for text in LICENSE.TXT CHANGES.TXT; do
+        ! LC_ALL=C grep -nP '[^\t\r\x20-\x7e]' "$folder/$name/$text" || fail "$text is not plain ASCII"
+    done
+    groff -man -Tascii -P-cbou "$build/doc/quirven.1" | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt"
-    check_samples "$folder/$name/quirven.exe" "the unpacked quirven.exe"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT"
+    check_samples "$scratch" "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
 }
 
-# Builds and checks one target; its own process, its own Wine prefix.
+# Builds and checks one target with JOBS processes, in a scratch folder under
+# WORK; its own process, its own Wine prefix.
+#   run_target TARGET JOBS WORK
 run_target() {
-    local target=$1 jobs=$2 suffix=
+    local target=$1 jobs=$2 scratch build program null=/dev/null runner=() suffix='' objdump=''
+    scratch=$(mktemp -d -p "$3")
     build=build-$target
-    scratch=$(mktemp -d -p "$work")
-    program=$build/quirven
-    null=/dev/null
-    objdump=
+    # Absolute: the checks change folder.
+    program=$PWD/$build/quirven
     case $target in
-        linux-aarch64) run=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
-        linux-i386) run=() ;;
+        linux-aarch64) runner=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
+        linux-i386) ;;
         windows-*)
-            run=(wine)
-            program=$build/quirven.exe
+            runner=(wine)
+            program=$program.exe
             null=NUL
             if [ "$target" = windows-x86_64 ]; then
                 suffix=win64 objdump=x86_64-w64-mingw32-objdump
@@ -171,8 +186,6 @@ run_target() {
             export WINEDLLOVERRIDES="mscoree,mshtml="
             ;;
     esac
-    # Relative to the repository: the checks change folder.
-    program=$PWD/$program
 
     # Tests on, whatever an earlier configuration of the folder left cached.
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
@@ -188,15 +201,15 @@ run_target() {
         wineboot -i >/dev/null 2>&1
     fi
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
-    check_samples "$program" "$build/${program##*/}"
+    check_samples "$scratch" "$build/${program##*/}" "$program" "${runner[@]}"
     case $target in
         linux-i386 | windows-i686)
-            check_large_files
-            check_long_count
+            check_large_files "$scratch" "$null" "$program" "${runner[@]}"
+            check_long_count "$scratch" "$null" "$program" "${runner[@]}"
             ;;
-        windows-x86_64) check_long_count ;;
+        windows-x86_64) check_long_count "$scratch" "$null" "$program" "${runner[@]}" ;;
     esac
-    [ -z "$suffix" ] || check_package "$suffix"
+    [ -z "$suffix" ] || check_package "$build" "$suffix" "$objdump" "$scratch" "${runner[@]}"
 }
 
 jobs=$((${QUIRVEN_CI_JOBS:-8} / ${#targets[@]}))
@@ -205,7 +218,7 @@ pids=()
 for target in "${targets[@]}"; do
     (
         start=$SECONDS
-        run_target "$target" "$jobs"
+        run_target "$target" "$jobs" "$work"
         echo "$target: passed in $((SECONDS - start)) s"
     ) >"$work/$target.log" 2>&1 &
     pids+=($!)

@@ -11,7 +11,7 @@ install_packages cmake make clang-14 libclang-rt-14-dev
 seconds=${QUIRVEN_FUZZ_SECONDS:-60}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUIRVEN_FUZZ=ON -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null
-cmake --build build-fuzz -j --target options_fuzz double_item_fuzz convert_file_fuzz
+cmake --build build-fuzz -j --target options_fuzz double_item_fuzz convert_file_fuzz words_fuzz
 
 # Per target: name and its own options. Large converter inputs are slow, so its
 # schedule favours the quick ones.
@@ -19,6 +19,7 @@ targets=(
     "options -dict=fuzz/options.dict"
     "double_item -max_len=9"
     "convert_file -entropic_scale_per_exec_time=1"
+    "words -dict=fuzz/words.dict"
 )
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

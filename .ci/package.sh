@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# CI: the manual page renders without warnings; `cmake --install` into an empty
-# prefix puts exactly the program and the page there; `cpack -G DEB` makes a
-# package holding them; as root, that package installs, the installed program
-# converts a sample and `man` finds the page, and removing it leaves nothing.
+# CI: the manual page renders without warnings and carries the build's
+# version; `cmake --install` into an empty prefix puts exactly the program,
+# the page, the copyright file and the changelog there; `cpack -G DEB` makes a
+# package holding them, of the build's version, with the licence and the
+# newest release notes in it, that lintian accepts; as root, that package
+# installs, the installed program converts a sample and `man` finds the page,
+# and removing it leaves nothing. Last, another maintainer set by the one
+# CMake variable reaches the package and its changelog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # shellcheck source=.ci/install.sh
 . .ci/install.sh
-install_packages cmake g++ make dpkg-dev gzip groff-base
+install_packages cmake g++ make dpkg-dev gzip groff-base lintian
 
 fail() {
     echo "package.sh: $*" >&2
@@ -16,102 +20,166 @@ fail() {
 }
 
 scratch=$(mktemp -d)
-installed_here=
-cleanup() {
-    if [ -n "$installed_here" ]; then
-        dpkg -r quirven >/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
-# Converts the counts sample with the program $1 in the scratch folder and
-# compares the table with the shipped one.
+# Converts the counts sample with PROGRAM in the folder SCRATCH and compares
+# the table with the shipped one.
+#   check_conversion SCRATCH PROGRAM
 check_conversion() {
+    local scratch=$1 program=$2 console
     cp examples/counts.zeb "$scratch/counts.zeb"
-    local console
-    console=$(cd "$scratch" && "$1" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
+    console=$(cd "$scratch" && "$program" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
     case "$console" in
-        *"Chyba: "*) fail "$1 reported an error: $console" ;;
+        *"Chyba: "*) fail "$program reported an error: $console" ;;
     esac
-    cmp "$scratch/counts.txt" examples/counts.txt || fail "$1 wrote a wrong table"
+    cmp "$scratch/counts.txt" examples/counts.txt || fail "$program wrote a wrong table"
     rm -f "$scratch/counts.zeb" "$scratch/counts.txt"
 }
 
-echo "== manual page"
-warnings=$(groff -man -ww -z doc/quirven.1 2>&1)
-[ -z "$warnings" ] || fail "groff warns about doc/quirven.1: $warnings"
-if command -v man >/dev/null; then
-    warnings=$(man --warnings -l -E UTF-8 doc/quirven.1 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns about doc/quirven.1: $warnings"
-fi
+# Makes the Debian package of VERSION in the folder BUILD; prints its name.
+#   make_deb BUILD VERSION
+make_deb() {
+    local build=$1 version=$2 deb
+    rm -f "$build"/quirven_*.deb
+    (cd "$build" && cpack -G DEB >/dev/null)
+    deb="$build/quirven_${version}_$(dpkg --print-architecture).deb"
+    [ -f "$deb" ] || fail "no $deb; the build folder holds: $(ls "$build"/*.deb 2>/dev/null)"
+    echo "$deb"
+}
+
+# The changelog of the package DEB, unpacked under SCRATCH, is a Debian
+# changelog whose newest entry is VERSION signed by MAINTAINER, with the text
+# of the newest section of CHANGELOG.md indented by two spaces.
+#   check_changelog SCRATCH DEB VERSION MAINTAINER
+check_changelog() {
+    local scratch=$1 deb=$2 version=$3 maintainer=$4 changelog notes entry
+    changelog=$scratch/changelog
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quirven/changelog.gz |
+        gzip -dc >"$changelog" || fail "$deb holds no changelog.gz"
+    [ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] ||
+        fail "the changelog's newest entry is not $version"
+    [ "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$maintainer" ] ||
+        fail "the changelog is not signed by $maintainer"
+    notes=$(awk -v heading="## $version - " 'index($0, heading) == 1 { on = 1; next }
+                on && /^## / { exit } on' CHANGELOG.md | sed '/./,$!d')
+    entry=$(awk 'NR > 2 && /^ -- / { exit } NR > 2' "$changelog" | sed 's/^  //')
+    [ -n "$notes" ] || fail "CHANGELOG.md has no section \"## $version - DATE\""
+    [ "$entry" = "$notes" ] || fail "the changelog's entry differs from CHANGELOG.md:"$'\n'"$(
+        diff <(printf '%s\n' "$notes") <(printf '%s\n' "$entry"))"
+}
 
 echo "== build"
 build="build-package"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null
+# The maintainer's default, whatever an earlier run left in the cache.
+cmake -S . -B "$build" -U QUIRVEN_MAINTAINER -DCMAKE_BUILD_TYPE=Release -DQUIRVEN_TESTS=OFF \
+    -DQUIRVEN_WERROR=ON >/dev/null
 cmake --build "$build" -j >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+maintainer="QUIRVEN developers <quirven@example.org>"
+echo "version $version"
+
+echo "== manual page"
+page="$build/doc/quirven.1"
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+if command -v man >/dev/null; then
+    warnings=$(man --warnings -l -E UTF-8 "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+fi
+grep -q "^\.TH QUIRVEN 1 \"[^\"]*\" \"quirven $version\" " "$page" ||
+    fail "the page's header does not name quirven $version"
+! grep -n '@[A-Za-z_]*@' "$page" || fail "$page keeps a placeholder"
+
+# The licence's holder and terms as the copyright file must carry them.
+holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
+terms=$(sed '1,/^Copyright (c) /d' LICENSE | sed '/./,$!d; s/^$/./; s/^/ /')
+[ -n "$holder" ] && [ -n "$terms" ] || fail "LICENSE has no \"Copyright (c)\" line and terms"
 
 echo "== install into an empty prefix"
 prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 files=$(cd "$prefix" && find . ! -type d | sort)
-expected=$(printf '%s\n' ./bin/quirven ./share/man/man1/quirven.1)
+expected=$(printf '%s\n' ./bin/quirven ./share/doc/quirven/changelog ./share/doc/quirven/copyright \
+    ./share/man/man1/quirven.1)
 [ "$files" = "$expected" ] || fail "installed files are"$'\n'"$files"
 [ -x "$prefix/bin/quirven" ] || fail "bin/quirven is not executable"
-cmp "$prefix/share/man/man1/quirven.1" doc/quirven.1 || fail "the installed page differs"
-check_conversion "$prefix/bin/quirven"
+cmp "$prefix/share/man/man1/quirven.1" "$page" || fail "the installed page differs"
+check_conversion "$scratch" "$prefix/bin/quirven"
 
 echo "== cpack -G DEB"
-rm -f "$build"/quirven_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/quirven_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    fail "expected one package, found: ${debs[*]}"
-fi
-deb=${debs[0]}
+deb=$(make_deb "$build" "$version")
 echo "$deb"
-
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
 # The files (not folders) with their modes and owners.
 files=$(awk '$1 !~ /^d/ { print $1, $2, $6 }' <<<"$listing" | sort)
 expected=$(printf '%s\n' \
+    '-rw-r--r-- root/root ./usr/share/doc/quirven/changelog.gz' \
+    '-rw-r--r-- root/root ./usr/share/doc/quirven/copyright' \
     '-rw-r--r-- root/root ./usr/share/man/man1/quirven.1.gz' \
     '-rwxr-xr-x root/root ./usr/bin/quirven' | sort)
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"
 
 [ "$(dpkg-deb -f "$deb" Package)" = quirven ] || fail "wrong package name"
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "QUIRVEN developers <quirven@localhost>" ] ||
-    fail "wrong maintainer"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "wrong maintainer"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quirven.1.gz >"$scratch/page.gz"
-gzip -dc "$scratch/page.gz" | cmp - doc/quirven.1 || fail "the packaged page differs"
+gzip -dc "$scratch/page.gz" | cmp - "$page" || fail "the packaged page differs"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quirven/copyright >"$scratch/copyright"
+head -n 1 "$scratch/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+grep -qx "Copyright: $holder" "$scratch/copyright" || fail "the copyright file lacks $holder"
+[ "$(tail -n "$(wc -l <<<"$terms")" "$scratch/copyright")" = "$terms" ] ||
+    fail "the copyright file does not end with the terms of LICENSE"
+check_changelog "$scratch" "$deb" "$version" "$maintainer"
 
-if [ "$(id -u)" -ne 0 ]; then
+echo "== lintian"
+# Every tag shown; an error, a warning or an info tag fails (the info tags
+# cover the hardening flags and unstripped sections).
+status=0
+report=$(lintian --fail-on error,warning,info -EIL +pedantic "$deb" 2>&1) || status=$?
+grep -v '^running with root privileges is not recommended!$' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian finds fault with $deb"
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "== dpkg -i"
+    # A check that fails from here on removes the package again.
+    trap 'dpkg -r quirven >/dev/null || true; rm -rf "$scratch"' EXIT
+    dpkg -i "$deb" >/dev/null
+    [ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
+    for file in /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven/copyright \
+        /usr/share/doc/quirven/changelog.gz; do
+        [ -f "$file" ] || fail "$file missing after dpkg -i"
+    done
+    # The package's checksums match the files as installed (the page and the
+    # changelog are compressed before they are taken).
+    dpkg --verify quirven || fail "installed files differ from the package's checksums"
+    check_conversion "$scratch" /usr/bin/quirven
+    if command -v man >/dev/null; then
+        found=$(man -w quirven) || fail "man -w does not find quirven"
+        [ "$found" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $found"
+    fi
+
+    echo "== dpkg -r"
+    trap 'rm -rf "$scratch"' EXIT
+    dpkg -r quirven >/dev/null
+    for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven; do
+        [ ! -e "$file" ] || fail "$file left after dpkg -r"
+    done
+    if dpkg-query -W -f='${Status}' quirven 2>/dev/null | grep -q 'install ok installed'; then
+        fail "quirven still installed after dpkg -r"
+    fi
+else
     echo "== not root: package not installed"
-    exit 0
 fi
 
-echo "== dpkg -i"
-installed_here=1
-dpkg -i "$deb" >/dev/null
-[ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
-[ -f /usr/share/man/man1/quirven.1.gz ] || fail "manual page missing after dpkg -i"
-# The package's checksums match the files as installed (the page is compressed
-# before they are taken).
-dpkg --verify quirven || fail "installed files differ from the package's checksums"
-check_conversion /usr/bin/quirven
-if command -v man >/dev/null; then
-    page=$(man -w quirven) || fail "man -w does not find quirven"
-    [ "$page" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $page"
-fi
-
-echo "== dpkg -r"
-dpkg -r quirven >/dev/null
-installed_here=
-for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz; do
-    [ ! -e "$file" ] || fail "$file left after dpkg -r"
-done
-if dpkg-query -W -f='${Status}' quirven 2>/dev/null | grep -q 'install ok installed'; then
-    fail "quirven still installed after dpkg -r"
-fi
+echo "== another maintainer"
+maintainer="Jana Novakova <jana.novakova@example.com>"
+cmake -S . -B "$build" "-DQUIRVEN_MAINTAINER=$maintainer" >/dev/null
+cmake --build "$build" -j >/dev/null
+deb=$(make_deb "$build" "$version")
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "QUIRVEN_MAINTAINER does not reach $deb"
+check_changelog "$scratch" "$deb" "$version" "$maintainer"
 echo "== package checks passed"

@@ -25,15 +25,18 @@ configure() {
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQUIRVEN_WERROR=ON "$@" >/dev/null
 }
 
-# Any report fails the step.
+# Shows and removes the reports in the folder REPORTS; fails when there was one.
+#   show_reports REPORTS
 show_reports() {
-    for report in "$reports"/report*; do
+    local report found=0
+    for report in "$1"/report*; do
         [ -e "$report" ] || continue
-        status=1
+        found=1
         echo "=== $report"
         cat "$report"
         rm -f "$report"
     done
+    return $found
 }
 
 configure build-sanitize -DQUIRVEN_SANITIZE=ON
@@ -41,13 +44,13 @@ cmake --build build-sanitize -j
 ASAN_OPTIONS="log_path=$reports/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
 UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
-show_reports
+show_reports "$reports" || status=1
 
 configure build-tsan -DQUIRVEN_TSAN=ON
 cmake --build build-tsan -j "$(nproc)" --target quirven quirven_tests
 TSAN_OPTIONS="log_path=$reports/report:halt_on_error=1:second_deadlock_stack=1" \
     build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*' --gtest_brief=1 ||
     status=1
-show_reports
+show_reports "$reports" || status=1
 [ $status -ne 0 ] || echo "sanitizers: the suite runs clean, and the pipeline's tests under ThreadSanitizer"
 exit $status

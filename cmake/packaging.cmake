@@ -1,13 +1,18 @@
-# The packages, made by CPack in the build folder. On Linux, `cpack -G DEB`
-# makes quirven_<version>_<arch>.deb with the program in /usr/bin and the manual
-# page in /usr/share/man/man1, the page compressed as Debian's policy asks. In a
+# The packages, made by CPack in the build folder, named and versioned by the
+# project's own version (project() in CMakeLists.txt). On Linux, `cpack -G DEB`
+# makes quirven_<version>_<arch>.deb (cmake/debian_package.cmake). In a
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
-# with quirven.exe, README.txt and the manual rendered as MANUAL.txt, the text
-# files with CR LF line ends.
+# with quirven.exe and its text files (cmake/windows_package.cmake).
+
+# Whoever builds the package for others puts their own name and address here:
+# cmake -DQUIRVEN_MAINTAINER="Name <address>". The default's domain is one
+# reserved for examples, so that no stranger receives the mail.
+set(QUIRVEN_MAINTAINER "QUIRVEN developers <quirven@example.org>" CACHE STRING
+    "The packages' maintainer, \"Name <address>\"")
 
 set(CPACK_PACKAGE_NAME quirven)
 set(CPACK_PACKAGE_VENDOR "QUIRVEN developers")
-set(CPACK_PACKAGE_CONTACT "QUIRVEN developers <quirven@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUIRVEN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter of ZEB number files into TAB-separated text tables")
 set(CPACK_PACKAGE_DESCRIPTION
     "quirven reads a ZEB file, a headerless stream of little-endian 8-byte doubles\n"
@@ -21,23 +26,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 else()
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION science)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The Depends line comes from the libraries the program links, when
-  # dpkg-shlibdeps (package dpkg-dev) is there to read them.
-  find_program(QUIRVEN_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(QUIRVEN_DPKG_SHLIBDEPS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  endif()
-
-  # Runs in the staging folder after CPack's install, before the package is made.
-  find_program(QUIRVEN_GZIP gzip)
-  if(QUIRVEN_GZIP)
-    set(CPACK_QUIRVEN_GZIP "${QUIRVEN_GZIP}")
-    set(CPACK_QUIRVEN_MAN_PAGE "${CMAKE_INSTALL_MANDIR}/man1/quirven.1")
-    set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_man_page.cmake")
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
 endif()
 
 include(CPack)

@@ -1,8 +1,11 @@
 # The Windows package's text files, made at build time and installed beside
-# quirven.exe: README.md as README.txt, and the manual page rendered as plain
-# text by groff (package groff-base) as MANUAL.txt, both with CR LF line ends.
+# quirven.exe: README.md as README.txt, the manual page rendered as plain
+# text by groff (package groff-base) as MANUAL.txt, the licence as
+# LICENSE.TXT and the release notes as CHANGES.TXT, all with CR LF line ends.
 # The program is linked statically (see the toolchain files): it needs no DLL
 # beside it.
+
+include(${CMAKE_CURRENT_LIST_DIR}/release_texts.cmake)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)
@@ -13,24 +16,18 @@ set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SY
 
 set(text_dir "${PROJECT_BINARY_DIR}/package-text")
 file(MAKE_DIRECTORY "${text_dir}")
-set(crlf "${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake")
-add_custom_command(OUTPUT "${text_dir}/README.txt"
-  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${text_dir}/README.txt
-          -P ${crlf}
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${crlf}
-  COMMENT "README.txt with CR LF line ends")
-set(texts "${text_dir}/README.txt")
+quirven_crlf_text("${PROJECT_SOURCE_DIR}/README.md" "${text_dir}/README.txt")
+quirven_release_texts("${text_dir}" texts)
+list(APPEND texts "${text_dir}/README.txt")
 
 find_program(QUIRVEN_GROFF groff)
 if(QUIRVEN_GROFF)
   # -P-cbou: no escape sequences and no overstriking, only the letters.
-  add_custom_command(OUTPUT "${text_dir}/MANUAL.txt"
-    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/doc/quirven.1
-            > ${text_dir}/manual-lf.txt
-    COMMAND ${CMAKE_COMMAND} -DIN=${text_dir}/manual-lf.txt -DOUT=${text_dir}/MANUAL.txt
-            -P ${crlf}
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/quirven.1 ${crlf}
-    COMMENT "MANUAL.txt from doc/quirven.1 with CR LF line ends")
+  add_custom_command(OUTPUT "${text_dir}/manual-lf.txt"
+    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${QUIRVEN_MANUAL_PAGE} > ${text_dir}/manual-lf.txt
+    DEPENDS "${QUIRVEN_MANUAL_PAGE}"
+    COMMENT "The manual page as plain text")
+  quirven_crlf_text("${text_dir}/manual-lf.txt" "${text_dir}/MANUAL.txt")
   list(APPEND texts "${text_dir}/MANUAL.txt")
 else()
   message(WARNING "groff not found (Debian: groff-base): the package will lack MANUAL.txt")

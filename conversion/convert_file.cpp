@@ -1,10 +1,8 @@
 #include "conversion/convert_file.h"
 
 #include "conversion/pipeline.h"
+#include "conversion/platform/console.h"
 #include "conversion/platform/files.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace {
 
@@ -36,32 +34,32 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
 {
     FileHandle in = open_input(fic);
     if (in == NO_FILE) {
-        std::printf("Chyba: nelze otevrit soubor %s\n", fic);
+        console_print("Chyba: nelze otevrit soubor %s\n", fic);
         return;
     }
-    std::printf("Otevren soubor %s\n", fic);
+    console_print("Otevren soubor %s\n", fic);
 
     bool regular = false;
     FileHandle out = create_table(foc, identity_of(in), regular);
     if (out == NO_FILE) {
-        std::printf("Chyba: nelze vytvorit soubor %s\n", foc);
+        console_print("Chyba: nelze vytvorit soubor %s\n", foc);
         close_file(in);
         return;
     }
-    std::printf("Vytvoren soubor %s\n", foc);
+    console_print("Vytvoren soubor %s\n", foc);
     // The table may be the console too: let the messages come first.
-    std::fflush(stdout);
+    console_flush();
 
     Table table = {out, regular, 0, 0, 0, false};
     if (convert_blocks(in, table, sl, typl, blocks) != 0)
-        std::printf("Chyba: nelze cist ze souboru %s\n", fic);
+        console_print("Chyba: nelze cist ze souboru %s\n", fic);
     if (table.failed)
-        std::printf("Chyba: nelze zapsat do souboru %s\n", foc);
+        console_print("Chyba: nelze zapsat do souboru %s\n", foc);
     give_back_reserve(table);
     // A file system may report a lost write only when the file is closed.
     if (close_file(out) != 0 && !table.failed)
-        std::printf("Chyba: nelze zapsat do souboru %s\n", foc);
-    std::printf("Zapsano %" PRId64 " cisel do %" PRId64 " radku\n", table.items,
-                table.items / sl);
+        console_print("Chyba: nelze zapsat do souboru %s\n", foc);
+    console_print("Zapsano %lld cisel do %lld radku\n", static_cast<long long>(table.items),
+                  static_cast<long long>(table.items / sl));
     close_file(in);
 }

@@ -24,6 +24,11 @@ enum InfoTrailer : int { NoTrailer = 0, Usage = 1, Example = 2 };
 // The entry point: returns the exit status, 0 in every course.
 int run_program(int argc, const char* const argv[]);
 
+// The course of a command line whose words did not all fit the start-up's
+// store: it is refused as a whole, never run with a part of its words. Returns
+// the exit status, 0.
+int refuse_too_many_words();
+
 // Reads the option words after argv[0] into settings; returns 0, or -1 when an
 // option was unusable (its message is printed as it is met).
 int read_options(int argc, const char* const argv[], Settings& settings);

@@ -1,6 +1,7 @@
 #include "front_end/front_end.h"
 
-#include <cstdio>
+#include "conversion/platform/console.h"
+
 #include <cstring>
 
 namespace {
@@ -21,7 +22,8 @@ int read_name_value(char (&target)[MAX_NAME_LENGTH + 1], const char* text)
 {
     std::size_t length = std::strlen(text);
     if (length > MAX_NAME_LENGTH) {
-        std::printf("Chyba: jmeno souboru je delsi nez %zu znaku >%s<\n", MAX_NAME_LENGTH, text);
+        console_print("Chyba: jmeno souboru je delsi nez %lld znaku >%s<\n",
+                      static_cast<long long>(MAX_NAME_LENGTH), text);
         return -1;
     }
     std::memcpy(target, text, length + 1);
@@ -61,7 +63,7 @@ int read_long_value(std::int32_t& target, const char* text)
 
     if (value != 0 || std::strcmp(text, "0") == 0)
         return 0;
-    std::printf("Chyba: nespravny typ argumentu >%s<, ocekavan typ long\n", text);
+    console_print("Chyba: nespravny typ argumentu >%s<, ocekavan typ long\n", text);
     return -1;
 }
 
@@ -76,7 +78,7 @@ int read_options(int argc, const char* const argv[], Settings& settings)
         if (!is_option_word(option))
             continue;
         if (i + 1 == argc || is_option_word(argv[i + 1])) {
-            std::printf("Chyba: navesti nema argument\n");
+            console_print("Chyba: navesti nema argument\n");
             status = -1;
             continue;
         }

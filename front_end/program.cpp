@@ -1,8 +1,8 @@
 #include "conversion/convert_file.h"
+#include "conversion/platform/console.h"
 #include "conversion/platform/files.h"
 #include "front_end/front_end.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -43,7 +43,7 @@ void show_help(const Settings& settings)
 void refuse(const Settings& settings)
 {
     show_help(settings);
-    std::printf("Chyba: spatne argumenty\n\n");
+    console_print("Chyba: spatne argumenty\n\n");
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int run_program(int argc, const char* const argv[])
         return 0;
     }
     if (read_options(argc, argv, settings) != 0) {
-        std::printf("\n");
+        console_print("\n");
         refuse(settings);
         return 0;
     }
@@ -71,5 +71,13 @@ int run_program(int argc, const char* const argv[])
     show_info(Banner, NoTrailer, settings);
     show_info(Parameters, NoTrailer, settings);
     convert_file(settings.fic, settings.foc, settings.sl, static_cast<DataType>(settings.typl));
+    return 0;
+}
+
+int refuse_too_many_words()
+{
+    keep_running_on_broken_pipes();  // as for run_program
+    console_print("Chyba: prilis mnoho argumentu\n\n");
+    refuse(defaults);
     return 0;
 }

@@ -1,30 +1,30 @@
 #include "front_end/front_end.h"
 
-#include <cstdio>
+#include "conversion/platform/console.h"
 
 namespace {
 
 void show_banner()
 {
-    std::printf("Program QUIRVEN, prevod souboru formatu ZEB na tabulku TXT\n"
-                "\n"
-                "    Verze: 3.0 (20050805 89088B)\n"
-                "    Program se poskytuje bez zaruky, pouziti na vlastni nebezpeci.\n"
-                "\n");
+    console_print("Program QUIRVEN, prevod souboru formatu ZEB na tabulku TXT\n"
+                  "\n"
+                  "    Verze: 3.0 (20050805 89088B)\n"
+                  "    Program se poskytuje bez zaruky, pouziti na vlastni nebezpeci.\n"
+                  "\n");
 }
 
 void show_parameters(const Settings& settings)
 {
-    std::printf("Parametry:\n"
-                "nazev   vyznam                           aktualni hodnota\n"
-                "------------------------------------------------------------------------\n"
-                "fic     jmeno vstupniho souboru          %s\n"
-                "foc     jmeno vystupniho souboru         %s\n"
-                "sl      pocet sloupcu                    %li\n"
-                "typl    typ dat (0-double, 1-long)       %li\n"
-                "\n",
-                settings.fic, settings.foc, static_cast<long>(settings.sl),
-                static_cast<long>(settings.typl));
+    console_print("Parametry:\n"
+                  "nazev   vyznam                           aktualni hodnota\n"
+                  "------------------------------------------------------------------------\n"
+                  "fic     jmeno vstupniho souboru          %s\n"
+                  "foc     jmeno vystupniho souboru         %s\n"
+                  "sl      pocet sloupcu                    %lld\n"
+                  "typl    typ dat (0-double, 1-long)       %lld\n"
+                  "\n",
+                  settings.fic, settings.foc, static_cast<long long>(settings.sl),
+                  static_cast<long long>(settings.typl));
 }
 
 }  // namespace
@@ -37,14 +37,15 @@ void show_info(int block, int trailer, const Settings& settings)
         show_parameters(settings);
 
     if (trailer == Usage) {
-        std::printf("  Pouziti: quirven -[parametr1] [argument1] -[parametr2] [argument2] ...\n"
-                    "\n");
+        console_print("  Pouziti: quirven -[parametr1] [argument1] -[parametr2] [argument2] ...\n"
+                      "\n");
     } else if (trailer == Example) {
-        std::printf("  Priklad: quirven -fic a.zeb -sl 3\n"
-                    "\n"
-                    "Poznamky:\n"
-                    "Vstupni soubor je retezec binarnich reprezentaci cisel typu double float "
-                    "(%li bytu) nebo long int (%li bytu) razenych XYXY...\n",
-                    static_cast<long>(sizeof(double)), static_cast<long>(sizeof(std::int32_t)));
+        console_print("  Priklad: quirven -fic a.zeb -sl 3\n"
+                      "\n"
+                      "Poznamky:\n"
+                      "Vstupni soubor je retezec binarnich reprezentaci cisel typu double float "
+                      "(%lld bytu) nebo long int (%lld bytu) razenych XYXY...\n",
+                      static_cast<long long>(sizeof(double)),
+                      static_cast<long long>(sizeof(std::int32_t)));
     }
 }

@@ -42,6 +42,22 @@ TEST(Program, RefusesTwoNamesOfOneFile)
     EXPECT_EQ(read_file(dir.path("a.zeb")), data);
 }
 
+// The shell has read the command line: words that the start-up of DOS or
+// Windows would expand reach the program as they are.
+TEST(Program, WordsComeAsTheShellGaveThem)
+{
+    ScratchDir dir;
+    write_file(dir.path("list.rsp"), "-sl 3\n");
+    write_file(dir.path("a.zeb"), zeb_doubles({1}));
+    auto not_opened = [](const std::string& fic) {
+        return banner + parameters(fic, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " +
+               fic + "\n";
+    };
+    const std::string words[] = {"@list.rsp", "*.zeb", "a?zeb", "\"a.zeb\""};
+    for (const std::string& word : words)
+        expect_course({{"-fic", word}, not_opened(word)}, dir.root);
+}
+
 TEST(Program, CountsPastTwoToThe31Values)
 {
     // 2^31 + 1 zero longs through a pipe, the table into /dev/null: the counts

@@ -1,0 +1,14 @@
+#pragma once
+
+// The argument words that run_program gets, as the system's start-up makes them
+// from what main received, one source file a system: argument_words-posix.cpp,
+// argument_words-win32.cpp; the build picks one.
+
+struct ArgumentWords {
+    int count;                // the program's name included
+    const char* const* words; // words[count] is null
+};
+
+// 0, or -1 when the words do not all fit the program's store: the run is then
+// refused (refuse_too_many_words), never made with a part of them.
+int argument_words(int argc, char** argv, ArgumentWords& words);

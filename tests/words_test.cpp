@@ -1,0 +1,431 @@
+// The start-up words of DOS and Windows: splitting, response files, wildcards
+// and a store that runs out, on a folder and files held in memory.
+
+#include "front_end/front_end.h"
+#include "start_up/words.h"
+#include "tests/screens.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// A system's files in memory: the files by name, and each folder's entries in
+// the order the system lists them.
+struct Disk {
+    std::map<std::string, std::string> files;
+    std::map<std::string, Words> folders;
+    Characters characters = SingleBytes;
+    std::vector<std::string> listed;  // the folders asked for, in turn
+    std::vector<std::string> read;    // the files asked for, in turn
+};
+
+// Lists every entry whatever the pattern: the expansion must filter.
+int list_folder(void* context, const char* folder, const char* /*pattern*/,
+                int (*take)(void* taker, const char* name), void* taker)
+{
+    Disk& disk = *static_cast<Disk*>(context);
+    disk.listed.emplace_back(folder);
+    auto found = disk.folders.find(folder);
+    if (found == disk.folders.end())
+        return -1;
+    for (const std::string& name : found->second) {
+        if (name == "<fail>")
+            return -1;
+        if (take(taker, name.c_str()) != 0)
+            break;
+    }
+    return 0;
+}
+
+int read_file(void* context, const char* name, char* buffer, std::size_t size,
+              std::size_t& length)
+{
+    Disk& disk = *static_cast<Disk*>(context);
+    disk.read.emplace_back(name);
+    auto found = disk.files.find(name);
+    if (found == disk.files.end())
+        return -1;
+    length = found->second.size();
+    std::memcpy(buffer, found->second.data(), std::min(size, length));
+    return 0;
+}
+
+struct Result {
+    int status;
+    Words words;
+};
+
+constexpr std::size_t GUARD = 16;
+
+// Reads line into a store of text_size bytes and words_size entries, between
+// guard bytes that must stay as they are.
+Result read_words(const std::string& line, CommandLine kind, Disk& disk,
+                  std::size_t text_size = 4096, std::size_t words_size = 256)
+{
+    std::vector<char> text(text_size + 2 * GUARD, '#');
+    std::vector<const char*> list(words_size + 2, reinterpret_cast<const char*>(&disk));
+    WordStore store = word_store(text.data() + GUARD, text_size, list.data() + 1, words_size);
+    WordFiles files = {&disk, list_folder, read_file, disk.characters};
+    Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}};
+
+    EXPECT_TRUE(std::all_of(text.begin(), text.begin() + GUARD, [](char c) { return c == '#'; }) &&
+                std::all_of(text.end() - GUARD, text.end(), [](char c) { return c == '#'; }))
+        << "a byte beside the store's text changed: " << line;
+    EXPECT_EQ(list.front(), reinterpret_cast<const char*>(&disk)) << line;
+    EXPECT_EQ(list.back(), reinterpret_cast<const char*>(&disk)) << line;
+    if (result.status != 0)
+        return result;
+    EXPECT_EQ(store.words[store.count], nullptr) << line;
+    for (int i = 0; i < store.count; ++i) {
+        EXPECT_TRUE(store.words[i] >= store.text && store.words[i] < store.text + store.text_used);
+        result.words.emplace_back(store.words[i]);
+    }
+    return result;
+}
+
+Words words_of(const std::string& line, CommandLine kind, Disk disk = {})
+{
+    Result result = read_words(line, kind, disk);
+    EXPECT_EQ(result.status, 0) << line;
+    return result.words;
+}
+
+struct SplitCase {
+    std::string line;
+    Words words;
+};
+
+void expect_splits(const std::vector<SplitCase>& cases, CommandLine kind)
+{
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(words_of(c.line, kind), c.words) << "[" << c.line << "]";
+}
+
+TEST(Words, DosTailSplitsAtBlanksAndGroupsByQuotes)
+{
+    expect_splits(
+        {
+            {"", {}},
+            {"   \t ", {}},
+            {"-fic a.zeb -sl 3", {"-fic", "a.zeb", "-sl", "3"}},
+            {" \ta\t\tb  ", {"a", "b"}},
+            {"a\rb\r", {"a", "b"}},
+            {R"("data with spaces.zeb")", {"data with spaces.zeb"}},
+            {R"(a"b c"d)", {"ab cd"}},
+            {R"("")", {""}},
+            {R"(a "" b)", {"a", "", "b"}},
+            {R"("a""b")", {R"(a"b)"}},     // "" inside a quoted part is a quote
+            {R"("""""")", {R"("")"}},      // open, two literal quotes, close
+            {R"(a""b)", {"ab"}},           // outside one, an empty quoted part
+            {R"("open to the end)", {"open to the end"}},
+            {R"("C:\MY DATA\" C:\DATA\)", {R"(C:\MY DATA\)", R"(C:\DATA\)"}},
+            {R"(a\"b c")", {R"(a\b c)"}},  // a backslash escapes nothing
+            {"\xa7\xd8" "d\xa1l.zeb", {"\xa7\xd8" "d\xa1l.zeb"}},  // code page 852 bytes
+        },
+        DosTail);
+}
+
+// The first word by the program name's rule, the rest by the C runtime's.
+TEST(Words, WindowsLineReadsBackslashesBeforeQuotes)
+{
+    expect_splits(
+        {
+            {"", {""}},
+            {"q", {"q"}},
+            {"q   ", {"q"}},
+            {"q\ta\t\tb\t", {"q", "a", "b"}},
+            {R"("C:\Program Files\q.exe" -sl 3)", {R"(C:\Program Files\q.exe)", "-sl", "3"}},
+            {R"("C:\dir\"q x)", {R"(C:\dir\q)", "x"}},  // in the name a backslash is literal
+            {R"(q "a b c" d e)", {"q", "a b c", "d", "e"}},
+            {R"(q "ab\"c" "\\" d)", {"q", R"(ab"c)", R"(\)", "d"}},
+            {R"(q a\\\b d"e f"g h)", {"q", R"(a\\\b)", "de fg", "h"}},
+            {R"(q a\\\"b c d)", {"q", R"(a\"b)", "c", "d"}},
+            {R"(q a\\\\"b c" d e)", {"q", R"(a\\b c)", "d", "e"}},
+            {R"(q a"b"" c d)", {"q", R"(ab" c d)"}},
+            {R"(q C:\dir\ "C:\dir\\")", {"q", R"(C:\dir\)", R"(C:\dir\)"}},
+            {R"(q "C:\dir\" x)", {"q", R"(C:\dir" x)"}},  // the escaped quote never closes
+            {R"(q \")", {"q", R"(")"}},
+            {R"(q "" "")", {"q", "", ""}},
+        },
+        WindowsLine);
+}
+
+TEST(Words, AddWordPutsTheProgramNameFirst)
+{
+    char text[32];
+    const char* list[4];
+    WordStore store = word_store(text, sizeof text, list, 4);
+    Disk disk;
+    WordFiles files = {&disk, list_folder, read_file, SingleBytes};
+    ASSERT_EQ(add_word(store, "QUIRVEN", 7), 0);
+    ASSERT_EQ(read_command_line(" -sl 3", 6, DosTail, files, store), 0);
+    ASSERT_EQ(store.count, 3);
+    EXPECT_STREQ(store.words[0], "QUIRVEN");
+    EXPECT_STREQ(store.words[2], "3");
+    EXPECT_EQ(store.words[3], nullptr);
+    EXPECT_EQ(add_word(store, "x", 1), -1);  // four entries: three words and the null
+}
+
+struct ExpandCase {
+    std::string line;
+    Words words;
+};
+
+void expect_expansions(const Disk& disk, const std::vector<ExpandCase>& cases,
+                       CommandLine kind = DosTail)
+{
+    for (const ExpandCase& c : cases)
+        EXPECT_EQ(words_of(c.line, kind, disk), c.words) << "[" << c.line << "]";
+}
+
+TEST(Words, ResponseFilesGiveTheirWordsInPlace)
+{
+    Disk disk;
+    disk.files = {
+        {"crlf.rsp", "-fic a.zeb\r\n-sl 3\r\n"},
+        {"lf.rsp", "-fic a.zeb\n\n  -sl\t3"},
+        {"quotes.rsp", R"(-fic "my data.zeb" -foc "out ""1"".txt")"},
+        {"open.rsp", "\"a b\r\nc\" d\n"},
+        {"bom.rsp", "\xEF\xBB\xBF-sl 3\r\n"},
+        {"ctrlz.rsp", "-sl 3\x1A"},
+        {"ctrlz2.rsp", "-sl 3\r\n\x1A-typl 1\r\n"},
+        {"empty.rsp", ""},
+        {"at.rsp", "@"},
+    };
+    expect_expansions(
+        disk, {
+                  {"@crlf.rsp", {"-fic", "a.zeb", "-sl", "3"}},
+                  {"@lf.rsp", {"-fic", "a.zeb", "-sl", "3"}},
+                  {"x @crlf.rsp y", {"x", "-fic", "a.zeb", "-sl", "3", "y"}},
+                  {"@quotes.rsp", {"-fic", "my data.zeb", "-foc", R"(out "1".txt)"}},
+                  {"@open.rsp", {"a b", "c d"}},  // each quote left open at its line's end
+                  {"@bom.rsp", {"-sl", "3"}},
+                  {"@ctrlz.rsp", {"-sl", "3"}},
+                  {"@ctrlz2.rsp", {"-sl", "3"}},
+                  {"a @empty.rsp b", {"a", "b"}},
+                  {"@missing.rsp -sl 3", {"@missing.rsp", "-sl", "3"}},
+                  {R"("@crlf.rsp" @"crlf.rsp")", {"@crlf.rsp", "@crlf.rsp"}},
+                  {"@ @at.rsp", {"@", "@"}},
+              });
+}
+
+TEST(Words, ResponseFilesSplitByTheLinesRules)
+{
+    Disk disk;
+    disk.files = {{"win.rsp", R"("C:\dir\\" a\"b "C:\x\"y z)"}};
+    expect_expansions(disk, {{"q @win.rsp", {"q", R"(C:\dir\)", R"(a"b)", R"(C:\x"y z)"}}},
+                      WindowsLine);
+    expect_expansions(disk, {{"@win.rsp", {R"(C:\dir\\)", R"(a\b C:\x\y z)"}}}, DosTail);
+}
+
+TEST(Words, NestedResponseFilesStopAtThemselvesAndAtTheDepth)
+{
+    Disk disk;
+    disk.files = {
+        {"outer.rsp", "-fic a.zeb @inner.rsp -typl 1"},
+        {"inner.rsp", "-sl 3"},
+        {"self.rsp", "a @self.rsp b @SELF.RSP c"},
+        {"ping.rsp", "ping @pong.rsp"},
+        {"pong.rsp", "pong @ping.rsp"},
+    };
+    // f1.rsp names f2.rsp, and so on: one file more than may nest.
+    Words chain;
+    for (int i = 1; i <= RESPONSE_FILE_DEPTH + 1; ++i) {
+        const std::string n = std::to_string(i);
+        disk.files["f" + n + ".rsp"] = n + " @f" + std::to_string(i + 1) + ".rsp";
+        if (i <= RESPONSE_FILE_DEPTH)
+            chain.push_back(n);
+    }
+    chain.push_back("@f" + std::to_string(RESPONSE_FILE_DEPTH + 1) + ".rsp");
+    expect_expansions(disk, {
+                                {"@outer.rsp", {"-fic", "a.zeb", "-sl", "3", "-typl", "1"}},
+                                {"@self.rsp", {"a", "@self.rsp", "b", "@SELF.RSP", "c"}},
+                                {"@ping.rsp", {"ping", "pong", "@ping.rsp"}},
+                                {"@f1.rsp", chain},
+                            });
+}
+
+Disk folder_disk()
+{
+    Disk disk;
+    disk.folders = {
+        {"", {"b.zeb", ".", "..", "run10.zeb", "a.zeb", "c.txt", "A.ZEB", "run2.zeb", ".hidden",
+              "_x.zeb", "@list.zeb"}},
+        {"data\\", {"run2.zeb", "run10.zeb", "run1.zeb", "other.txt"}},
+        {"C:", {"x.txt"}},
+        {"/", {"root.txt"}},
+        {"broken\\", {"a.zeb", "<fail>"}},
+    };
+    disk.files = {{"list.zeb", "-sl 3"}, {"p.rsp", "-fic *.txt"}};
+    return disk;
+}
+
+TEST(Words, WildcardsGiveTheMatchingNamesInOrder)
+{
+    expect_expansions(
+        folder_disk(),
+        {
+            {"*.zeb", {"@list.zeb", "A.ZEB", "a.zeb", "b.zeb", "run10.zeb", "run2.zeb", "_x.zeb"}},
+            {"-fic ?.ZEB -sl 3", {"-fic", "A.ZEB", "a.zeb", "b.zeb", "-sl", "3"}},
+            {"c.*", {"c.txt"}},
+            {"*", {".hidden", "@list.zeb", "A.ZEB", "a.zeb", "b.zeb", "c.txt", "run10.zeb",
+                   "run2.zeb", "_x.zeb"}},
+            {".*", {".hidden"}},
+            {"data\\run?.zeb", {"data\\run1.zeb", "data\\run2.zeb"}},
+            {"C:*.txt", {"C:x.txt"}},
+            {"/*", {"/root.txt"}},
+            {"@p.rsp", {"-fic", "c.txt"}},
+        });
+}
+
+TEST(Words, PatternsThatGiveNothingStayAsTyped)
+{
+    Disk disk = folder_disk();
+    expect_expansions(disk,
+                      {
+                          {"*.dat", {"*.dat"}},
+                          {R"(nowhere\*.zeb)", {R"(nowhere\*.zeb)"}},
+                          {R"(broken\*.zeb)", {R"(broken\*.zeb)"}},  // never a part of a list
+                          {R"("*.zeb" *."zeb")", {"*.zeb", "*.zeb"}},
+                          {R"(da*\run1.zeb d?ta\*.zeb)", {R"(da*\run1.zeb)", R"(d?ta\*.zeb)"}},
+                      });
+    // A wildcard in the folder part lists nothing.
+    disk.listed.clear();
+    EXPECT_EQ(read_words(R"(da*\*.zeb)", DosTail, disk).words, Words{R"(da*\*.zeb)"});
+    EXPECT_TRUE(disk.listed.empty());
+}
+
+TEST(Words, NamesFromPatternsAreNotExpandedAgain)
+{
+    Disk disk = folder_disk();
+    const Result result = read_words("*list.zeb @l*.zeb", DosTail, disk);
+    EXPECT_EQ(result.words, (Words{"@list.zeb", "@l*.zeb"}));
+    // The @ word names the file l*.zeb, which is not there; list.zeb is never read.
+    EXPECT_EQ(disk.read, Words{"l*.zeb"});
+}
+
+TEST(MatchesPattern, StarsQuestionMarksAndCase)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        int single_bytes;
+        int utf8;
+    };
+    const Case cases[] = {
+        {"*", "", 1, 1},
+        {"*", "a", 1, 1},
+        {"**", "", 1, 1},
+        {"?", "", 0, 0},
+        {"?", "a", 1, 1},
+        {"?", "ab", 0, 0},
+        {"a*", "", 0, 0},
+        {"*?*", "", 0, 0},
+        {"a*b", "ab", 1, 1},
+        {"a*b", "axxb", 1, 1},
+        {"a*b", "axxbc", 0, 0},
+        {"*a*a", "banana", 1, 1},
+        {"*a*a", "bnnn", 0, 0},
+        {"*.zeb", "RUN.ZEB", 1, 1},
+        {"RUN?.zeb", "run1.zeb", 1, 1},
+        {"RUN?.zeb", "run12.zeb", 0, 0},
+        {"a[1].zeb", "a[1].zeb", 1, 1},  // no classes of characters
+        {"a[1].zeb", "a1.zeb", 0, 0},
+        {"_*", "\x7f", 0, 0},  // only the letters fold: _ is not DEL, [ is not {
+        {"[", "{", 0, 0},
+        {"\xc3\x89*", "\xc3\xa9.zeb", 0, 0},  // nor letters beyond ASCII
+        {"?.zeb", "\xc4\x9b.zeb", 0, 1},      // one character of two bytes in UTF-8
+        {"??.zeb", "\xc4\x9b.zeb", 1, 0},
+        {"*?", "\xc4\x9b", 1, 1},
+        {"*???", "\xf0\x9d\x84\x9e", 1, 0},
+        {"*??", "\xe2\x82\xac", 1, 0},
+        {"*??ab", "\xe2\x82\xac" "ab", 1, 0},  // a "*" never stops inside a character
+        {"a?c", "a\x9b" "c", 1, 1},          // a stray continuation byte is one
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes), c.single_bytes)
+            << c.pattern << " " << c.name;
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8), c.utf8) << c.pattern << " " << c.name;
+    }
+}
+
+TEST(Words, UnicodeNamesMatchByCharacters)
+{
+    Disk disk;
+    disk.characters = Utf8;
+    disk.folders = {{"", {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "mereni.zeb"}}};
+    expect_expansions(disk, {{"q m??en?.zeb", {"q", "mereni.zeb",
+                                               "m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb"}}},
+                      WindowsLine);
+}
+
+// Lines whose words need room for the response files and patterns on the way.
+Disk full_disk()
+{
+    Disk disk = folder_disk();
+    disk.files["big.rsp"] = "-fic \"a b.zeb\" @inner.rsp *.zeb -foc out.txt";
+    disk.files["inner.rsp"] = "-sl 3 data\\run?.zeb";
+    return disk;
+}
+
+// Every size of the store either gives all the words, the same in every size
+// that fits, or fails: never a part of them, never a byte outside it.
+TEST(Words, StoreThatRunsOutFailsWhole)
+{
+    const std::string lines[] = {
+        "q -fic a.zeb -sl 3",
+        "q @big.rsp x",
+        "q *.zeb",
+        R"(q @big.rsp "C:\x\\")",
+        R"(q -sl 3 "")",
+    };
+    for (const std::string& line : lines) {
+        Disk disk = full_disk();
+        const Result full = read_words(line, WindowsLine, disk, 4096, 256);
+        ASSERT_EQ(full.status, 0) << line;
+        std::size_t needed = 0;
+        for (const std::string& w : full.words)
+            needed += w.size() + 1;
+        bool fitted = false;
+        for (std::size_t size = 0; size <= 2 * needed + 64; ++size) {
+            Result r = read_words(line, WindowsLine, disk, size, 256);
+            if (r.status == 0) {
+                EXPECT_EQ(r.words, full.words) << line << " in " << size << " bytes";
+                EXPECT_GE(size, needed) << line;
+                fitted = true;
+            } else {
+                EXPECT_EQ(r.status, -1) << line;
+                EXPECT_FALSE(fitted) << line << ": " << size << " bytes fail, fewer fitted";
+            }
+        }
+        EXPECT_TRUE(fitted) << line;
+        // The list too: its closing null takes one entry.
+        const auto count = full.words.size();
+        EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count + 1).words, full.words) << line;
+        EXPECT_EQ(read_words(line, WindowsLine, disk, 4096, count).status, -1) << line;
+    }
+    // No words at all still close the list.
+    Disk disk;
+    EXPECT_EQ(read_words("", DosTail, disk, 0, 0).status, -1);
+    EXPECT_EQ(read_words("", DosTail, disk, 0, 1).status, 0);
+}
+
+TEST(Words, TooManyWordsAreRefusedWithTheHelp)
+{
+    start_capture();
+    const int status = refuse_too_many_words();
+    const std::string printed = end_capture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "Chyba: prilis mnoho argumentu\n\n" + help() + refused);
+}
+
+}  // namespace
