@@ -75,8 +75,10 @@ void expect_batches_agree(double value)
         if (got != expected) {
             char shown[64];
             std::snprintf(shown, sizeof shown, "%a, %zu a pass", value, path.per_pass);
-            fail("a batch path differs from write_double_item",
-                 std::string(shown) + "\ngot      [" + got + "]\nexpected [" + expected + "]");
+            std::string shows = shown;
+            shows += "\ngot      [" + got + "]";
+            shows += "\nexpected [" + expected + "]";
+            fail("a batch path differs from write_double_item", shows);
         }
     }
 }

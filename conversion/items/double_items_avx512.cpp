@@ -73,6 +73,24 @@ constexpr int image_item(int p, int r)
     return p / 2 + 4 * (p % 2) + 2 * r;
 }
 
+// One item's 32 positions, its text at y and its tail at t.
+consteval void place_item(char* at, int y, int t, bool wide)
+{
+    int n = 0;
+    at[n++] = static_cast<char>(y + 3);  // the first digit
+    at[n++] = static_cast<char>(t + 1);  // the point
+    for (int d = 4; d < 16; ++d)
+        at[n++] = static_cast<char>(y + d);
+    at[n++] = static_cast<char>(t + 2);  // e
+    at[n++] = static_cast<char>(t);      // the exponent's sign
+    for (int d = wide ? 0 : 1; d < 3; ++d)
+        at[n++] = static_cast<char>(y + d);
+    for (int s = 3; s < 6; ++s)  // separator and minus sign
+        at[n++] = static_cast<char>(t + s);
+    while (n < 32)
+        at[n++] = static_cast<char>(t + 6);
+}
+
 consteval ImagePositions image_positions()
 {
     ImagePositions positions{};
@@ -80,22 +98,9 @@ consteval ImagePositions image_positions()
         for (int r = 0; r < 2; ++r) {
             const int y = 32 * (p % 2) + 16 * r;
             const int t = 64 + 8 * image_item(p, r);
-            for (int wide = 0; wide < 2; ++wide) {
-                char* at = (wide != 0 ? positions.wide[p] : positions.narrow[p]) + 32 * r;
-                int n = 0;
-                at[n++] = static_cast<char>(y + 3);  // the first digit
-                at[n++] = static_cast<char>(t + 1);  // the point
-                for (int d = 4; d < 16; ++d)
-                    at[n++] = static_cast<char>(y + d);
-                at[n++] = static_cast<char>(t + 2);  // e
-                at[n++] = static_cast<char>(t);      // the exponent's sign
-                for (int d = wide != 0 ? 0 : 1; d < 3; ++d)
-                    at[n++] = static_cast<char>(y + d);
-                for (int s = 3; s < 6; ++s)  // separator and minus sign
-                    at[n++] = static_cast<char>(t + s);
-                while (n < 32)
-                    at[n++] = static_cast<char>(t + 6);
-            }
+            const std::size_t region = std::size_t{32} * static_cast<std::size_t>(r);
+            place_item(&positions.narrow[p][region], y, t, false);
+            place_item(&positions.wide[p][region], y, t, true);
         }
     }
     return positions;

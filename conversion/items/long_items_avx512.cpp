@@ -51,12 +51,11 @@ constexpr int FIELD_MINUS = 14;
 // either d or d - 1, and reach 10^((b * 1233) >> 12) exactly when it is d - 1.
 consteval bool lengths_follow_bit_lengths()
 {
-    std::uint64_t power = 1;
     for (int b = 1; b <= 32; ++b) {
         const std::uint64_t low = std::uint64_t{1} << (b - 1);
         const std::uint64_t high = (std::uint64_t{1} << b) - 1;
         const int t = (b * 1233) >> 12;
-        power = 1;
+        std::uint64_t power = 1;
         for (int i = 0; i < t; ++i)
             power *= 10;
         for (const std::uint64_t x : {low, high}) {
