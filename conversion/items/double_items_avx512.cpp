@@ -268,101 +268,149 @@ QUIRVEN_AVX512 inline FirstStep start_batch(const unsigned char* from, const Con
             nonzero, unusual};
 }
 
+// A batch rounded: the 13 digits of each value (10^13 where they reach the next
+// decade) and its decimal exponent, and the values whose rounding is too close
+// to call here.
+struct Rounded {
+    __m512i digits;
+    __m512i exponent;
+    __mmask8 close_call;
+};
+
+QUIRVEN_AVX512 inline Rounded round_batch(const FirstStep& batch, const Constants& c)
+{
+    // floor((2^52 + f) * floor(P / 2) / 2^52), below 2^64.
+    const __m512i half_power = _mm512_srli_epi64(batch.power, 1);
+    const __m512i product = _mm512_madd52hi_epu64(
+        _mm512_add_epi64(half_power, _mm512_mullo_epi64(_mm512_and_si512(batch.bits, c.fraction_bits),
+                                                        _mm512_srli_epi64(batch.power, 53))),
+        batch.bits, half_power);
+    const __m512i top = _mm512_srlv_epi64(product, batch.shift);
+
+    // Rounded to 13 digits, or to 14 in the next decade, which are then divided by 10.
+    const __mmask8 next_decade = _mm512_cmpge_epu64_mask(top, c.next_decade_start);
+    const __m512i rounding = _mm512_mask_add_epi64(_mm512_add_epi64(top, c.half), next_decade,
+                                                   _mm512_add_epi64(top, c.half), c.next_decade_half);
+    const __m512i whole = _mm512_srli_epi64(rounding, POINT);
+    const __m512i tenth = avx512::quotient(whole, BY_10);
+    const __mmask8 near = _mm512_testn_epi64_mask(rounding, c.decided_bits);
+    const __mmask8 tens = _mm512_cmpeq_epi64_mask(
+        whole, _mm512_madd52lo_epu64(_mm512_setzero_si512(), tenth, c.ten));
+    return {_mm512_mask_mov_epi64(whole, next_decade, tenth),
+            _mm512_mask_add_epi64(batch.k, next_decade, batch.k, c.one),
+            static_cast<__mmask8>(near & (~next_decade | tens))};
+}
+
+// The items of a rounded batch, two in each 32 bytes of the images, and the
+// step from each item's store to the next in the bytes of steps.
+struct Images {
+    __m512i image[4];
+    std::uint64_t steps;
+    std::uint32_t signs;
+};
+
+QUIRVEN_AVX512 inline Images images_of(const FirstStep& batch, Rounded rounded,
+                                       std::uint32_t lasts, const avx512::PairTables& pair_tables,
+                                       const Constants& c)
+{
+    // 9.9999999999995 and up round into the next decade.
+    const __mmask8 carry = _mm512_cmpeq_epi64_mask(rounded.digits, c.ten_to_13);
+    const __m512i digits = _mm512_mask_mov_epi64(rounded.digits, carry, c.ten_to_12);
+    const __m512i exponent = _mm512_mask_add_epi64(rounded.exponent, carry, rounded.exponent, c.one);
+
+    // Four groups of digits in the 16-bit lanes: the exponent's three and the
+    // first digit, then three groups of four.
+    const __m512i magnitude = _mm512_abs_epi64(exponent);
+    const __m512i q12 = avx512::quotient(digits, BY_10_12);
+    const __m512i q8 = avx512::quotient(digits, BY_10_8);
+    const __m512i q4 = avx512::quotient(digits, BY_10_000);
+    const __m512i groups = _mm512_ternarylogic_epi64(
+        _mm512_madd52lo_epu64(q12, magnitude, c.ten),
+        _mm512_slli_epi64(avx512::ten_thousands_rest(q8, q12), 16),
+        _mm512_slli_epi64(avx512::ten_thousands_rest(q4, q8), 32), 0xFE);
+    const __m512i all_groups =
+        _mm512_or_si512(groups, _mm512_slli_epi64(avx512::ten_thousands_rest(digits, q4), 48));
+    const avx512::Characters texts =
+        avx512::split_tens(avx512::split_hundreds(all_groups), pair_tables);
+
+    __m512i tails = _mm512_mask_blend_epi64(static_cast<__mmask8>(lasts), c.tab_tail, c.line_end_tail);
+    tails = _mm512_mask_add_epi64(tails, _mm512_cmplt_epi64_mask(exponent, _mm512_setzero_si512()),
+                                  tails, c.minus_less_plus);
+    const __mmask8 wide = _mm512_cmpge_epi64_mask(magnitude, c.hundred);
+    const __m512i wide_lanes = _mm512_movm_epi64(wide);
+
+    // The step from one item's store to the next, one byte an item: 19 bytes,
+    // one more for a three-digit exponent, for CR LF, and for the next item's
+    // minus sign.
+    const std::uint32_t signs = _mm512_movepi64_mask(batch.bits) & batch.nonzero;
+    constexpr std::uint64_t each = 0x0101010101010101;
+    return {{image<0>(texts.low, tails, wide_lanes), image<1>(texts.low, tails, wide_lanes),
+             image<2>(texts.high, tails, wide_lanes), image<3>(texts.high, tails, wide_lanes)},
+            19 * each + _pdep_u64(wide, each) + _pdep_u64(lasts, each) + _pdep_u64(signs >> 1, each),
+            signs};
+}
+
+// Each item's minus sign is the byte before its store; the store of the item
+// before leaves one there, and this one the first item's.
+QUIRVEN_AVX512 inline char* store_images(char* out, const Images& images)
+{
+    *out = '-';
+    char* store = out + (images.signs & 1);
+    store = store_in_order(store, images.image[0], images.image[2], images.steps);
+    return store_in_order(store, images.image[1], images.image[3], images.steps >> 32);
+}
+
 }  // namespace
 
 QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* from,
                                                std::size_t batches, std::int32_t columns,
                                                std::int32_t& column)
 {
-    if (batches == 0)
-        return out;
     const LineEnds ends = line_ends(columns, 8);
     const avx512::PairTables pair_tables = avx512::load_pair_tables(PAIRS);
     const Constants c = make_constants();
-    const __m512i zero = _mm512_setzero_si512();
     std::int32_t at = column;
 
-    FirstStep batch = start_batch(from, c);
-    for (; batches > 0; --batches, from += 64) {
+    // Two batches a pass, their steps side by side; the next two batches' table
+    // look-ups are under way while these are written.
+    FirstStep a = start_batch(from, c);
+    FirstStep b = start_batch(from + (batches > 1 ? 64 : 0), c);
+    for (; batches >= 2; batches -= 2, from += 128) {
+        const std::uint32_t lasts_a = last_columns(ends, at);
+        at = next_batch_column(ends, at);
+        const std::uint32_t lasts_b = last_columns(ends, at);
+        at = next_batch_column(ends, at);
+        const unsigned char* next = from + (batches > 2 ? 128 : 0);
+        const FirstStep next_a = start_batch(next, c);
+        const FirstStep next_b = start_batch(next + (batches > 3 ? 64 : 0), c);
+        const Rounded rounded_a = round_batch(a, c);
+        const Rounded rounded_b = round_batch(b, c);
+        if ((a.unusual | rounded_a.close_call | b.unusual | rounded_b.close_call) != 0) [[unlikely]] {
+            if ((a.unusual | rounded_a.close_call) != 0)
+                out = write_one_at_a_time(out, from, lasts_a);
+            else
+                out = store_images(out, images_of(a, rounded_a, lasts_a, pair_tables, c));
+            if ((b.unusual | rounded_b.close_call) != 0)
+                out = write_one_at_a_time(out, from + 64, lasts_b);
+            else
+                out = store_images(out, images_of(b, rounded_b, lasts_b, pair_tables, c));
+        } else {
+            const Images images_a = images_of(a, rounded_a, lasts_a, pair_tables, c);
+            const Images images_b = images_of(b, rounded_b, lasts_b, pair_tables, c);
+            out = store_images(out, images_a);
+            out = store_images(out, images_b);
+        }
+        a = next_a;
+        b = next_b;
+    }
+    if (batches == 1) {
         const std::uint32_t lasts = last_columns(ends, at);
         at = next_batch_column(ends, at);
-        // The next batch's table look-ups are under way while this one is written.
-        const FirstStep next = start_batch(from + (batches > 1 ? 64 : 0), c);
-
-        // floor((2^52 + f) * floor(P / 2) / 2^52), below 2^64.
-        const __m512i half_power = _mm512_srli_epi64(batch.power, 1);
-        const __m512i product = _mm512_madd52hi_epu64(
-            _mm512_add_epi64(half_power,
-                             _mm512_mullo_epi64(_mm512_and_si512(batch.bits, c.fraction_bits),
-                                                _mm512_srli_epi64(batch.power, 53))),
-            batch.bits, half_power);
-        const __m512i top = _mm512_srlv_epi64(product, batch.shift);
-
-        // Rounded to 13 digits, or to 14 in the next decade, which are then divided by 10.
-        const __mmask8 next_decade = _mm512_cmpge_epu64_mask(top, c.next_decade_start);
-        const __m512i rounding =
-            _mm512_mask_add_epi64(_mm512_add_epi64(top, c.half), next_decade,
-                                  _mm512_add_epi64(top, c.half), c.next_decade_half);
-        const __m512i whole = _mm512_srli_epi64(rounding, POINT);
-        const __m512i tenth = avx512::quotient(whole, BY_10);
-        __m512i digits = _mm512_mask_mov_epi64(whole, next_decade, tenth);
-        const __mmask8 near = _mm512_testn_epi64_mask(rounding, c.decided_bits);
-        const __mmask8 tens =
-            _mm512_cmpeq_epi64_mask(whole, _mm512_madd52lo_epu64(zero, tenth, c.ten));
-        const __mmask8 close_call = near & (~next_decade | tens);
-        if ((batch.unusual | close_call) != 0) [[unlikely]] {
+        const Rounded rounded = round_batch(a, c);
+        if ((a.unusual | rounded.close_call) != 0)
             out = write_one_at_a_time(out, from, lasts);
-            batch = next;
-            continue;
-        }
-        // 9.9999999999995 and up round into the next decade.
-        const __mmask8 carry = _mm512_cmpeq_epi64_mask(digits, c.ten_to_13);
-        digits = _mm512_mask_mov_epi64(digits, carry, c.ten_to_12);
-        __m512i exponent = _mm512_mask_add_epi64(batch.k, next_decade, batch.k, c.one);
-        exponent = _mm512_mask_add_epi64(exponent, carry, exponent, c.one);
-
-        // Four groups of digits in the 16-bit lanes: the exponent's three and the
-        // first digit, then three groups of four.
-        const __m512i magnitude = _mm512_abs_epi64(exponent);
-        const __m512i q12 = avx512::quotient(digits, BY_10_12);
-        const __m512i q8 = avx512::quotient(digits, BY_10_8);
-        const __m512i q4 = avx512::quotient(digits, BY_10_000);
-        const __m512i groups = _mm512_ternarylogic_epi64(
-            _mm512_madd52lo_epu64(q12, magnitude, c.ten),
-            _mm512_slli_epi64(avx512::ten_thousands_rest(q8, q12), 16),
-            _mm512_slli_epi64(avx512::ten_thousands_rest(q4, q8), 32), 0xFE);
-        const __m512i all_groups = _mm512_or_si512(
-            groups, _mm512_slli_epi64(avx512::ten_thousands_rest(digits, q4), 48));
-        const avx512::Characters texts =
-            avx512::split_tens(avx512::split_hundreds(all_groups), pair_tables);
-
-        __m512i tails =
-            _mm512_mask_blend_epi64(static_cast<__mmask8>(lasts), c.tab_tail, c.line_end_tail);
-        tails = _mm512_mask_add_epi64(tails, _mm512_cmplt_epi64_mask(exponent, zero), tails,
-                                      c.minus_less_plus);
-        const __mmask8 wide = _mm512_cmpge_epi64_mask(magnitude, c.hundred);
-
-        const __m512i wide_lanes = _mm512_movm_epi64(wide);
-        const __m512i image0 = image<0>(texts.low, tails, wide_lanes);
-        const __m512i image1 = image<1>(texts.low, tails, wide_lanes);
-        const __m512i image2 = image<2>(texts.high, tails, wide_lanes);
-        const __m512i image3 = image<3>(texts.high, tails, wide_lanes);
-
-        // The step from one item's store to the next, one byte an item: 19 bytes,
-        // one more for a three-digit exponent, for CR LF, and for the next item's
-        // minus sign.
-        const std::uint32_t signs = _mm512_movepi64_mask(batch.bits) & batch.nonzero;
-        constexpr std::uint64_t each = 0x0101010101010101;
-        const std::uint64_t steps = 19 * each + _pdep_u64(wide, each) + _pdep_u64(lasts, each) +
-                                    _pdep_u64(signs >> 1, each);
-
-        // Each item's minus sign is the byte before its store; the store of the
-        // item before leaves one there, and this one the first item's.
-        *out = '-';
-        char* store = out + (signs & 1);
-        store = store_in_order(store, image0, image2, steps);
-        out = store_in_order(store, image1, image3, steps >> 32);
-        batch = next;
+        else
+            out = store_images(out, images_of(a, rounded, lasts, pair_tables, c));
     }
     column = at;
     return out;
