@@ -211,21 +211,25 @@ char* write_items(char* out, const unsigned char* from, const unsigned char* to,
                   std::int32_t columns, std::int32_t column)
 {
     constexpr std::size_t size = value_size(kind);
-    if (avx512_supported()) {
-        constexpr std::size_t batch = (kind == Double ? 8 : 16) * size;  // bytes
-        constexpr auto write_batches =
-            kind == Double ? write_double_items_avx512 : write_long_items_avx512;
-        const std::size_t batches = static_cast<std::size_t>(to - from) / batch;
-        out = write_batches(out, from, batches, columns, column);
-        from += batches * batch;
-    }
-    if (avx2_supported()) {
-        constexpr std::size_t batch = (kind == Double ? 4 : 8) * size;  // bytes
-        constexpr auto write_batches =
-            kind == Double ? write_double_items_avx2 : write_long_items_avx2;
-        const std::size_t batches = static_cast<std::size_t>(to - from) / batch;
-        out = write_batches(out, from, batches, columns, column);
-        from += batches * batch;
+    // The fastest path this processor has takes all the whole batches it can, the
+    // next the whole batches of the rest.
+    struct BatchPath {
+        bool (*supported)();
+        BatchWriter write;
+        std::size_t values;  // a pass
+    };
+    constexpr BatchPath paths[] = {
+        {avx512_supported, kind == Double ? write_double_items_avx512 : write_long_items_avx512,
+         kind == Double ? 8U : 16U},
+        {avx2_supported, kind == Double ? write_double_items_avx2 : write_long_items_avx2,
+         kind == Double ? 4U : 8U},
+    };
+    for (const BatchPath& path : paths) {
+        if (!path.supported())
+            continue;
+        const std::size_t batches = static_cast<std::size_t>(to - from) / (path.values * size);
+        out = path.write(out, from, batches, columns, column);
+        from += batches * path.values * size;
     }
     if constexpr (kind == Long) {
         // Two at a time share one pass of the digit arithmetic.

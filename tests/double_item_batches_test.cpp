@@ -56,15 +56,8 @@ std::vector<double> hard_values()
     return values;
 }
 
-struct Path {
-    const char* name;
-    bool (*supported)();
-    BatchWriter write;
-    std::size_t batch_bytes;
-    std::size_t write_span;
-};
 
-void expect_matches_items_one_by_one(const Path& path)
+void expect_matches_items_one_by_one(const BatchPath& path)
 {
     if (!path.supported())
         GTEST_SKIP() << "no " << path.name << " here";

@@ -13,15 +13,8 @@
 
 namespace {
 
-struct Path {
-    const char* name;
-    bool (*supported)();
-    BatchWriter write;
-    std::size_t batch_bytes;
-    std::size_t write_span;
-};
 
-void expect_matches_printf_in_every_column_layout(const Path& path)
+void expect_matches_printf_in_every_column_layout(const BatchPath& path)
 {
     if (!path.supported())
         GTEST_SKIP() << "no " << path.name << " here";
