@@ -7,6 +7,7 @@
 #include "conversion/items/powers_of_ten.h"
 #include "conversion/items/zeb_values.h"
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -17,14 +18,15 @@
 // or, in the next decade, 14, which then round to 13 as the value / 10. The
 // power's high word P gives, in one 52-bit multiply-add and one 64-bit product,
 // floor((2^52 + f) * floor(P / 2) / 2^52): shifted right as write_double_item
-// shifts its significand, that is the top word of its product less at most 4
-// units, so of the 19 fraction bits at most 4 + 1 units below the exact scaled
-// value. 8 units added to the rounding leave every case decided but those whose
-// fraction bits then fall within 16 units of the rounding point, which go one
-// at a time: ties among them. The digits, and the exponent's with them, come
-// from exact divisions by 10^12, 10^8 and 10^4 with the multiply-add, then in
-// 16-bit lanes and by byte permutes; a byte permute per two items places them
-// with the point, the exponent's sign and the separators.
+// shifts its significand, that is the top word of its product less under 3
+// units, so under 4 units of the 19 fraction bits below the exact scaled value.
+// 8 units added to the rounding leave every case decided but those whose
+// fraction bits then fall within 16 units of the rounding point, ties among
+// them, which are settled one value at a time. The digits, and the exponent's
+// with them, come from exact divisions by 10^12, 10^8 and 10^4 with the
+// multiply-add, then in 16-bit lanes and by byte permutes; a byte permute for
+// each two items places them with the point, the exponent's sign and the
+// separators.
 
 namespace {
 
@@ -298,7 +300,28 @@ QUIRVEN_AVX512 inline Rounded round_batch(const FirstStep& batch, const Constant
         whole, _mm512_madd52lo_epu64(_mm512_setzero_si512(), tenth, c.ten));
     return {_mm512_mask_mov_epi64(whole, next_decade, tenth),
             _mm512_mask_add_epi64(batch.k, next_decade, batch.k, c.one),
-            static_cast<__mmask8>(near & (~next_decade | tens))};
+            static_cast<__mmask8>(near & (~next_decade | tens) & ~batch.unusual)};
+}
+
+// The close calls of a batch of normal values settled exactly, lane by lane,
+// as write_double_item settles them.
+[[gnu::cold]] [[gnu::noinline]] QUIRVEN_AVX512 Rounded settle_close_calls(Rounded rounded,
+                                                                         const unsigned char* from)
+{
+    if (rounded.close_call == 0)
+        return rounded;
+    alignas(64) std::uint64_t digits[8];
+    alignas(64) std::int64_t exponents[8];
+    _mm512_store_si512(digits, rounded.digits);
+    _mm512_store_si512(exponents, rounded.exponent);
+    for (unsigned lanes = rounded.close_call; lanes != 0; lanes &= lanes - 1) {
+        const int i = std::countr_zero(lanes);
+        const ItemDigits exact =
+            normal_item_digits(load_double(from + std::size_t{8} * static_cast<std::size_t>(i)));
+        digits[i] = exact.digits;
+        exponents[i] = exact.exponent;
+    }
+    return {_mm512_load_si512(digits), _mm512_load_si512(exponents), 0};
 }
 
 // The items of a rounded batch, two in each 32 bytes of the images, and the
@@ -360,6 +383,18 @@ QUIRVEN_AVX512 inline char* store_images(char* out, const Images& images)
     return store_in_order(store, images.image[1], images.image[3], images.steps >> 32);
 }
 
+// Writes one batch whose close calls are settled: one value at a time where it
+// holds a value that takes another way.
+QUIRVEN_AVX512 inline char* write_batch(char* out, const unsigned char* from,
+                                        const FirstStep& batch, const Rounded& rounded,
+                                        std::uint32_t lasts, const avx512::PairTables& pair_tables,
+                                        const Constants& c)
+{
+    if (batch.unusual != 0) [[unlikely]]
+        return write_one_at_a_time(out, from, lasts);
+    return store_images(out, images_of(batch, rounded, lasts, pair_tables, c));
+}
+
 }  // namespace
 
 QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* from,
@@ -383,17 +418,15 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
         const unsigned char* next = from + (batches > 2 ? 128 : 0);
         const FirstStep next_a = start_batch(next, c);
         const FirstStep next_b = start_batch(next + (batches > 3 ? 64 : 0), c);
-        const Rounded rounded_a = round_batch(a, c);
-        const Rounded rounded_b = round_batch(b, c);
-        if ((a.unusual | rounded_a.close_call | b.unusual | rounded_b.close_call) != 0) [[unlikely]] {
-            if ((a.unusual | rounded_a.close_call) != 0)
-                out = write_one_at_a_time(out, from, lasts_a);
-            else
-                out = store_images(out, images_of(a, rounded_a, lasts_a, pair_tables, c));
-            if ((b.unusual | rounded_b.close_call) != 0)
-                out = write_one_at_a_time(out, from + 64, lasts_b);
-            else
-                out = store_images(out, images_of(b, rounded_b, lasts_b, pair_tables, c));
+        Rounded rounded_a = round_batch(a, c);
+        Rounded rounded_b = round_batch(b, c);
+        if ((rounded_a.close_call | rounded_b.close_call) != 0) [[unlikely]] {
+            rounded_a = settle_close_calls(rounded_a, from);
+            rounded_b = settle_close_calls(rounded_b, from + 64);
+        }
+        if ((a.unusual | b.unusual) != 0) [[unlikely]] {
+            out = write_batch(out, from, a, rounded_a, lasts_a, pair_tables, c);
+            out = write_batch(out, from + 64, b, rounded_b, lasts_b, pair_tables, c);
         } else {
             const Images images_a = images_of(a, rounded_a, lasts_a, pair_tables, c);
             const Images images_b = images_of(b, rounded_b, lasts_b, pair_tables, c);
@@ -406,11 +439,8 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
     if (batches == 1) {
         const std::uint32_t lasts = last_columns(ends, at);
         at = next_batch_column(ends, at);
-        const Rounded rounded = round_batch(a, c);
-        if ((a.unusual | rounded.close_call) != 0)
-            out = write_one_at_a_time(out, from, lasts);
-        else
-            out = store_images(out, images_of(a, rounded, lasts, pair_tables, c));
+        out = write_batch(out, from, a, settle_close_calls(round_batch(a, c), from), lasts,
+                          pair_tables, c);
     }
     column = at;
     return out;

@@ -3,9 +3,10 @@
 // Double items eight at a time in the lanes of AVX-512 registers, each with its
 // TAB or CR LF. The scaling, rounding, digits and placing of all eight come from
 // one pass of vector arithmetic, and each item is then one 32-byte store. Zero
-// is written like any value; a batch holding a value that takes more (a
-// subnormal, Inf or NaN, or a rounding too close to call) is written one value at
-// a time by write_double_item instead, so that both write the same.
+// is written like any value; a rounding too close to call is settled for its
+// value alone as write_double_item settles it, and a batch holding a subnormal,
+// Inf or NaN is written one value at a time by write_double_item, so that both
+// write the same.
 
 #include "conversion/items/batch_writer.h"
 
