@@ -8,7 +8,8 @@ namespace {
 
 // The instructions the AVX-512 paths use, and the registers' state saved by the
 // system: a processor may have the instructions while the system (or a virtual
-// machine) keeps the opmask and upper ZMM state off, and then they fault.
+// machine) keeps the opmask and upper ZMM state off, and then they fault. Every
+// processor with these AVX-512 instructions has BMI2, asked all the same.
 bool has_avx512_and_its_state()
 {
     unsigned eax = 0;

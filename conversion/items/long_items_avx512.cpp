@@ -128,8 +128,8 @@ QUIRVEN_AVX512 inline __m512i items_of(__m512i fields, __m512i starts, __m512i l
 }
 
 // Stores the items of the lanes of even and odd in turn, in order, each store
-// overwriting the bytes past the item before.
-// lengths holds the items' lengths in its bytes.
+// overwriting the bytes past the item before; lengths holds their lengths in
+// its bytes.
 QUIRVEN_AVX512 inline char* store_in_order(char* out, __m512i even, __m512i odd,
                                            std::uint64_t lengths)
 {
