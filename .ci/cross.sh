@@ -14,6 +14,10 @@ cd "$(dirname "$0")/.."
 
 # shellcheck source=.ci/install.sh
 . .ci/install.sh
+# shellcheck source=.ci/wine.sh
+. .ci/wine.sh
+# shellcheck source=.ci/side_by_side.sh
+. .ci/side_by_side.sh
 
 all=(linux-aarch64 linux-i386 windows-x86_64 windows-i686)
 targets=("$@")
@@ -24,10 +28,7 @@ for target in "${targets[@]}"; do
     case $target in
         linux-aarch64) packages+=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user) ;;
         linux-i386) packages+=(gcc-i686-linux-gnu g++-i686-linux-gnu) ;;
-        windows-x86_64) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-                                   wine wine64 groff-base) ;;
-        windows-i686) packages+=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-                                 wine wine32:i386 groff-base) ;;
+        windows-x86_64 | windows-i686) add_windows_packages "$target" ;;
         *) echo "cross.sh: unknown target $target (known: ${all[*]})" >&2; exit 2 ;;
     esac
 done
@@ -118,11 +119,10 @@ check_long_count() {
 }
 
 # The ZIP package of the Windows build in BUILD, named by the build's version
-# (quirven-VERSION-SUFFIX.zip): exactly the program and its text files, with
-# CR LF line ends, the licence and the release notes in plain ASCII; a
-# program that needs no DLL but the system's (as OBJDUMP reads its imports);
-# and, unpacked under SCRATCH and run by the words RUNNER, it converts the
-# samples.
+# (quirven-VERSION-SUFFIX.zip): exactly the program, its text files and the
+# samples, every text plain ASCII with CR LF line ends; a program that needs no
+# DLL but the system's (as OBJDUMP reads its imports); and, unpacked under
+# SCRATCH and run by the words RUNNER, it converts the samples.
 #   check_package BUILD SUFFIX OBJDUMP SCRATCH RUNNER...
 check_package() {
     local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
@@ -136,7 +136,9 @@ check_package() {
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
     listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)
-    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt quirven.exe)" ] ||
+    [ "$listing" = "$(printf "./$name/%s\n" CHANGES.TXT LICENSE.TXT MANUAL.txt README.txt \
+        convert_all.bat examples/counts.txt examples/counts.zeb examples/measurement.txt \
+        examples/measurement.zeb quirven.exe)" ] ||
         fail "the package holds"$'\n'"$listing"
     for dll in $("$objdump" -p "$folder/$name/quirven.exe" | awk '/DLL Name:/ { print $3 }'); do
         case ${dll,,} in
@@ -144,17 +146,27 @@ check_package() {
             *) fail "quirven.exe needs $dll" ;;
         esac
     done
-    for text in README.txt:README.md LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
+    for text in README.txt MANUAL.txt LICENSE.TXT CHANGES.TXT convert_all.bat examples/counts.txt \
+        examples/measurement.txt; do
+        # Printable ASCII and TABs in lines that all end in CR LF, the last one too.
+        if LC_ALL=C grep -qv $'^[\t -~]*\r$' "$folder/$name/$text" ||
+            [ -n "$(tail -c 1 "$folder/$name/$text" | tr -d '\n')" ]; then
+            fail "$text is not plain ASCII with CR LF line ends"
+        fi
+    done
+    for text in README.txt:doc/README-windows.txt LICENSE.TXT:LICENSE CHANGES.TXT:CHANGELOG.md; do
         origin=${text#*:} text=${text%%:*}
         sed 's/$/\r/' "$origin" | cmp - "$folder/$name/$text" || fail "$text differs from $origin"
     done
-    for text in LICENSE.TXT CHANGES.TXT; do
-        ! LC_ALL=C grep -nP '[^\t\r\x20-\x7e]' "$folder/$name/$text" || fail "$text is not plain ASCII"
-    done
-    groff -man -Tascii -P-cbou "$build/doc/quirven.1" | sed 's/$/\r/' | cmp - "$folder/$name/MANUAL.txt" ||
+    groff -man -Tascii -P-cbou -rwindows=1 "$build/doc/quirven.1" | sed 's/$/\r/' |
+        cmp - "$folder/$name/MANUAL.txt" ||
         fail "MANUAL.txt differs"
+    cmp examples/convert_all.bat "$folder/$name/convert_all.bat" || fail "convert_all.bat differs"
+    for text in counts.txt counts.zeb measurement.txt measurement.zeb; do
+        cmp "examples/$text" "$folder/$name/examples/$text" || fail "examples/$text differs"
+    done
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
-        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT"
+        awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT, convert_all.bat, examples"
     check_samples "$scratch" "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
 }
 
@@ -176,14 +188,9 @@ run_target() {
             null=NUL
             if [ "$target" = windows-x86_64 ]; then
                 suffix=win64 objdump=x86_64-w64-mingw32-objdump
-                export WINEARCH=win64
             else
                 suffix=win32 objdump=i686-w64-mingw32-objdump
-                export WINEARCH=win32
             fi
-            export WINEPREFIX=$scratch/wine WINEDEBUG=-all
-            # No dialogs offering Mono and Gecko in a new prefix.
-            export WINEDLLOVERRIDES="mscoree,mshtml="
             ;;
     esac
 
@@ -192,13 +199,8 @@ run_target() {
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs"
     if [ -n "$suffix" ]; then
-        # One server for the whole run makes each start of a program about ten
-        # times cheaper; the prefix is made before the tests, so that its
-        # messages are not taken for theirs.
-        mkdir "$WINEPREFIX"
-        wineserver -p
+        start_wine "$scratch/wine" "$target"
         trap 'wineserver -k || true' EXIT
-        wineboot -i >/dev/null 2>&1
     fi
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     check_samples "$scratch" "$build/${program##*/}" "$program" "${runner[@]}"
@@ -212,27 +214,10 @@ run_target() {
     [ -z "$suffix" ] || check_package "$build" "$suffix" "$objdump" "$scratch" "${runner[@]}"
 }
 
-jobs=$((${QUIRVEN_CI_JOBS:-8} / ${#targets[@]}))
-[ "$jobs" -ge 1 ] || jobs=1
-pids=()
-for target in "${targets[@]}"; do
-    (
-        start=$SECONDS
-        run_target "$target" "$jobs" "$work"
-        echo "$target: passed in $((SECONDS - start)) s"
-    ) >"$work/$target.log" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    if wait "${pids[$i]}"; then
-        grep -E '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): |: passed in ' \
-            "$work/$target.log" | sed -E "s/^[[:space:]]*/cross $target: /"
-    else
-        failed=1
-        echo "cross $target: FAILED"
-        tail -n 80 "$work/$target.log"
-    fi
-done
-exit $failed
+# A target's checks, as run_side_by_side calls them.
+check_target() {
+    run_target "$1" "$2" "$work"
+}
+
+run_side_by_side cross '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): ' \
+    "$work" check_target "${targets[@]}"

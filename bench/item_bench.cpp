@@ -4,6 +4,8 @@
 //
 // The data sets are made from fixed seeds, so every run formats the same values.
 
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/double_items_avx512.h"

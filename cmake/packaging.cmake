@@ -2,7 +2,8 @@
 # project's own version (project() in CMakeLists.txt). On Linux, `cpack -G DEB`
 # makes quirven_<version>_<arch>.deb (cmake/debian_package.cmake). In a
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
-# with quirven.exe and its text files (cmake/windows_package.cmake).
+# with quirven.exe, its text files written for Windows, convert_all.bat and the
+# samples (cmake/windows_package.cmake).
 
 # Whoever builds the package for others puts their own name and address here:
 # cmake -DQUIRVEN_MAINTAINER="Name <address>". The default's domain is one

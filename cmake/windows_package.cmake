@@ -1,9 +1,10 @@
-# The Windows package's text files, made at build time and installed beside
-# quirven.exe: README.md as README.txt, the manual page rendered as plain
-# text by groff (package groff-base) as MANUAL.txt, the licence as
-# LICENSE.TXT and the release notes as CHANGES.TXT, all with CR LF line ends.
-# The program is linked statically (see the toolchain files): it needs no DLL
-# beside it.
+# The Windows package's files, installed in one folder: quirven.exe (linked
+# statically, see the toolchain files: it needs no DLL beside it), and, made at
+# build time as plain ASCII with CR LF line ends, README.txt from
+# doc/README-windows.txt, the manual page rendered as plain text by groff
+# (package groff-base) with its Windows notes as MANUAL.txt, convert_all.bat,
+# the licence as LICENSE.TXT and the release notes as CHANGES.TXT; the samples
+# with their tables in examples\.
 
 include(${CMAKE_CURRENT_LIST_DIR}/release_texts.cmake)
 
@@ -16,18 +17,22 @@ set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SY
 
 set(text_dir "${PROJECT_BINARY_DIR}/package-text")
 file(MAKE_DIRECTORY "${text_dir}")
-quirven_crlf_text("${PROJECT_SOURCE_DIR}/README.md" "${text_dir}/README.txt")
+quirven_crlf_text("${PROJECT_SOURCE_DIR}/doc/README-windows.txt" "${text_dir}/README.txt" ASCII)
+quirven_crlf_text("${PROJECT_SOURCE_DIR}/examples/convert_all.bat" "${text_dir}/convert_all.bat"
+                  ASCII)
 quirven_release_texts("${text_dir}" texts)
-list(APPEND texts "${text_dir}/README.txt")
+list(APPEND texts "${text_dir}/README.txt" "${text_dir}/convert_all.bat")
 
 find_program(QUIRVEN_GROFF groff)
 if(QUIRVEN_GROFF)
-  # -P-cbou: no escape sequences and no overstriking, only the letters.
+  # -P-cbou: no escape sequences and no overstriking, only the letters;
+  # -rwindows=1: Windows' notes in place of Linux's.
   add_custom_command(OUTPUT "${text_dir}/manual-lf.txt"
-    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou ${QUIRVEN_MANUAL_PAGE} > ${text_dir}/manual-lf.txt
+    COMMAND ${QUIRVEN_GROFF} -man -Tascii -P-cbou -rwindows=1 ${QUIRVEN_MANUAL_PAGE}
+            > ${text_dir}/manual-lf.txt
     DEPENDS "${QUIRVEN_MANUAL_PAGE}"
-    COMMENT "The manual page as plain text")
-  quirven_crlf_text("${text_dir}/manual-lf.txt" "${text_dir}/MANUAL.txt")
+    COMMENT "The manual page as plain text, with its Windows notes")
+  quirven_crlf_text("${text_dir}/manual-lf.txt" "${text_dir}/MANUAL.txt" ASCII)
   list(APPEND texts "${text_dir}/MANUAL.txt")
 else()
   message(WARNING "groff not found (Debian: groff-base): the package will lack MANUAL.txt")
@@ -35,3 +40,7 @@ endif()
 
 add_custom_target(package_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION .)
+# The tables are the program's own output, CR LF already: copied as they are.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/measurement.zeb ${PROJECT_SOURCE_DIR}/examples/measurement.txt
+              ${PROJECT_SOURCE_DIR}/examples/counts.zeb ${PROJECT_SOURCE_DIR}/examples/counts.txt
+        DESTINATION examples)

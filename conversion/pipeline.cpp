@@ -1,19 +1,23 @@
+// The conversion in blocks on several threads. The calling thread reads the
+// input into the slots of a fixed pool; worker threads format each block into the
+// slot's output block; one writer thread writes the blocks to the table strictly
+// in input order, so that reading, formatting and writing overlap. The reader and
+// the writer format blocks too while their own work waits, so that on two
+// processors the two of them share it all. A failed write stops every thread.
+// With one thread, or where the writer cannot be started, the calling thread
+// does it all.
+
 #include "conversion/pipeline.h"
 
-#include "conversion/items/double_item.h"
-#include "conversion/items/double_items_avx2.h"
-#include "conversion/items/double_items_avx512.h"
-#include "conversion/items/line_ends.h"
-#include "conversion/items/long_item.h"
-#include "conversion/items/long_items_avx2.h"
-#include "conversion/items/long_items_avx512.h"
-#include "conversion/items/zeb_values.h"
+#include "conversion/block_formatter.h"
+#include "conversion/one_thread.h"
+#include "conversion/platform/processors.h"
+#include "conversion/value_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -27,72 +31,45 @@ namespace {
 constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // Beyond eight workers beside the reader and the writer, the writer cannot keep
 // up with them anyway.
-constexpr unsigned PRODUCTION_THREADS = 10;
+constexpr unsigned MOST_THREADS = 10;
 // Each write call costs ext4 about as much as 50 KiB more data: a call takes
 // as many formatted blocks as make this much.
 constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
-constexpr std::size_t MAX_GATHERED = 16;  // blocks
 // On one processor, blocks large enough that one makes such a write.
 constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
 // Two slots for each thread, as each may format one: the one it formats and one
 // formatted and waiting to be written; and two more: the one being read and the
-// one being written. The calling thread alone reads two blocks ahead.
+// one being written.
 constexpr std::size_t slots_for(unsigned threads)
 {
-    return threads < 2 ? 2 : 2 * std::size_t{threads} + 2;
+    return 2 * std::size_t{threads} + 2;
 }
-constexpr unsigned MAX_THREADS = 32;
-constexpr std::size_t MAX_SLOTS = slots_for(MAX_THREADS);
-
-// An item in the last column ends in CR LF: 13 bytes at most for the 4 of a long,
-// more than the 22 for the 8 of a double.
-constexpr std::size_t MAX_LONG_LINE = MAX_LONG_ITEM + 2;
-static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * MAX_LONG_LINE);
-// Room past the last item for the formatters' whole-word stores.
-constexpr std::size_t OUTPUT_SLACK = 64;
-static_assert(DOUBLE_ITEM_WRITE_SPAN <= OUTPUT_SLACK);
-static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= OUTPUT_SLACK);
-static_assert(DOUBLE_ITEMS_AVX512_WRITE_SPAN <= OUTPUT_SLACK);
-static_assert(LONG_ITEMS_AVX512_WRITE_SPAN <= OUTPUT_SLACK);
-
-constexpr std::size_t output_bytes(std::size_t input_bytes)
-{
-    return input_bytes / 4 * MAX_LONG_LINE + OUTPUT_SLACK;
-}
+constexpr std::size_t MOST_SLOTS = slots_for(MOST_THREADS);
 
 constexpr std::size_t cache_lines(std::size_t bytes)
 {
     return (bytes + 63) / 64 * 64;
 }
 
-// One fixed pool for every run, for the slots of either production shape:
-// nothing to allocate, so nothing that can fail, and untouched pages cost no
-// memory.
+// One fixed pool for every run, for the slots of the threads or for the one
+// block of the calling thread alone: nothing to allocate, so nothing that can
+// fail, and untouched pages cost no memory.
 constexpr std::size_t INPUT_POOL_BYTES =
-    std::max(slots_for(PRODUCTION_THREADS) * cache_lines(BLOCK_BYTES),
-             slots_for(1) * cache_lines(SERIAL_BLOCK_BYTES));
+    std::max(MOST_SLOTS * cache_lines(BLOCK_BYTES), cache_lines(SERIAL_BLOCK_BYTES));
 constexpr std::size_t OUTPUT_POOL_BYTES =
-    std::max(slots_for(PRODUCTION_THREADS) * cache_lines(output_bytes(BLOCK_BYTES)),
-             slots_for(1) * cache_lines(output_bytes(SERIAL_BLOCK_BYTES)));
+    std::max(MOST_SLOTS * cache_lines(formatted_bytes(BLOCK_BYTES)),
+             cache_lines(formatted_bytes(SERIAL_BLOCK_BYTES)));
 alignas(64) unsigned char input_pool[INPUT_POOL_BYTES];
 alignas(64) char output_pool[OUTPUT_POOL_BYTES];
-
-// The reserve runs one step ahead of the writes; what is left past the end of
-// the table is given back when it is closed.
-constexpr std::int64_t RESERVE_STEP = std::int64_t{8} << 20;
-static_assert(RESERVE_STEP >= static_cast<std::int64_t>(GATHERED_BYTES + output_bytes(SERIAL_BLOCK_BYTES)));
 
 struct Slot {
     unsigned char* input;
     char* output;
-    std::int64_t first;  // the index of its first value in the whole input
-    std::size_t values;  // whole values at input
-    char* end;           // of the items at output, once formatted
-    bool formatted;      // and not yet written
+    ValueBlock block;  // the whole values at input
+    char* end;         // of the items at output, once formatted
+    bool formatted;    // and not yet written
 };
-
-enum class InputEnd { NOT_YET, END, FAILED };
 
 // How long a reader that found no free slot waits before it looks again: the
 // writer, at its fastest, writes a block in about 80 microseconds.
@@ -100,36 +77,30 @@ constexpr std::chrono::microseconds FIRST_PAUSE{50};
 constexpr std::chrono::microseconds LONGEST_PAUSE{400};
 
 struct Run {
-    FileHandle in;
-    Table* table;
-    DataType kind;
+    ValueReader reader;  // the calling thread's own
+    TableFile* table;
     std::int32_t columns;
     std::size_t block_bytes;
-    std::array<Slot, MAX_SLOTS> slots{};
+    std::size_t slot_count;
+    unsigned startable;  // threads that may still be started
+    std::array<Slot, MOST_SLOTS> slots{};
 
-    // The reader's own: the start of a value that the last block could not hold.
-    std::array<unsigned char, 8> carry{};
-    std::size_t carried = 0;
-    std::int64_t values_read = 0;
-
-    // The rest is shared, under lock. Threads are woken after it is let go, so
-    // that none wakes only to wait for it.
+    // The rest is shared, under lock.
     std::mutex lock{};
     std::condition_variable slot_free{};        // the reader waits for it
     std::condition_variable block_read{};       // the workers wait for it
     std::condition_variable block_formatted{};  // the writer waits for it
     std::int64_t read = 0;     // blocks read
-    std::int64_t taken = 0;    // blocks taken by workers
+    std::int64_t taken = 0;    // blocks taken to be formatted
     std::int64_t written = 0;  // blocks written
     // The slot of each block in flight, and the free slots, the last freed on top:
     // while the writer keeps up, the few slots in use stay in the caches and the
     // rest of the pool is never touched.
-    std::array<std::size_t, MAX_SLOTS> slot_of_block{};
-    std::array<std::size_t, MAX_SLOTS> free_slots{};
+    std::array<std::size_t, MOST_SLOTS> slot_of_block{};
+    std::array<std::size_t, MOST_SLOTS> free_slots{};
     std::size_t free_count = 0;
     bool reader_waiting = false;  // for a free slot
     bool writer_waiting = false;  // for a block to write or to format
-    std::int64_t low_water = 1;   // blocks in flight that leave the writer little to do
     unsigned busy = 0;            // workers formatting
     unsigned idle = 0;            // workers waiting for a block
     bool input_done = false;
@@ -137,259 +108,150 @@ struct Run {
     bool stopped = false;  // by a failed write: no thread is to go on
 };
 
-std::size_t& slot_index(Run& run, std::int64_t block)
+// Where the slot of a block in flight is noted: there are more places than
+// blocks in flight.
+std::size_t place_of(std::int64_t block)
 {
-    return run.slot_of_block[static_cast<std::size_t>(block % std::int64_t{MAX_SLOTS})];
+    return static_cast<std::size_t>(block % std::int64_t{MOST_SLOTS});
 }
 
-Slot& slot_of(Run& run, std::int64_t block)
+// The slot of a block in flight.
+std::size_t slot_of(const Run& run, std::int64_t block)
 {
-    return run.slots[slot_index(run, block)];
+    return run.slot_of_block[place_of(block)];
 }
 
-// Frees the slot of a block written.
-void release(Run& run, std::int64_t block)
+bool next_is_formatted(const Run& run)
 {
-    run.free_slots[run.free_count++] = slot_index(run, block);
+    return run.written < run.read && run.slots[slot_of(run, run.written)].formatted;
 }
 
-constexpr std::size_t value_size(DataType kind)
+// More blocks wait to be formatted than the busy workers take as they finish.
+bool blocks_left_over(const Run& run)
 {
-    return kind == Double ? 8 : 4;
+    return run.read - run.taken > run.busy;
 }
 
-// Fills slot until the block is full, the data ends or a read fails, or a read
-// comes back short once the block holds a whole value, as a pipe's do when it has
-// no more for now: what came goes on without waiting for more.
-InputEnd fill(Run& run, Slot& slot)
+// The wake-ups. A thread that changes the shared state (a block read, formatted
+// or written, or the run stopped) then wakes each waiter that the state now
+// wants awake, decided below for each alone, and after letting the lock go, so
+// that none wakes only to wait for it. They keep this invariant: a block read is
+// taken to be formatted by a thread that is running or woken for it, and the
+// next block to write, once formatted, by a writer that is running or woken for
+// it. The reader alone may wait while it could go on: it looks again after a
+// short pause anyway, and is woken only when a slot is free and the others are
+// about to run dry.
+
+// A worker, when more blocks wait than the busy ones will take; all of them
+// once the input has ended or the run has stopped, to end.
+bool worker_wanted(const Run& run)
 {
-    const std::size_t size = value_size(run.kind);
-    std::memcpy(slot.input, run.carry.data(), run.carried);
-    std::size_t have = run.carried;
-    InputEnd end = InputEnd::NOT_YET;
-    while (have < run.block_bytes) {
-        const std::size_t asked = run.block_bytes - have;
-        const std::int64_t n = read_some(run.in, slot.input + have, asked);
-        if (n <= 0) {
-            end = n == 0 ? InputEnd::END : InputEnd::FAILED;
-            break;
-        }
-        have += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(n) < asked && have >= size)
-            break;
-    }
-    const std::size_t whole = have - have % size;
-    run.carried = have - whole;
-    std::memcpy(run.carry.data(), slot.input + whole, run.carried);
-    slot.first = run.values_read;
-    slot.values = whole / size;
-    run.values_read += static_cast<std::int64_t>(slot.values);
-    return end;
+    return run.idle > 0 && blocks_left_over(run);
 }
 
-template <DataType kind>
-char* write_item(char* out, const unsigned char* bytes)
+bool workers_ending(const Run& run)
 {
-    if constexpr (kind == Double)
-        return write_double_item(out, load_double(bytes));
-    else
-        return write_long_item(out, load_long(bytes));
+    return run.idle > 0 && (run.stopped || run.input_done);
 }
 
-// Ends an item in column column of columns, and moves column on.
-inline char* end_item(char* out, std::int32_t columns, std::int32_t& column)
+// What the writer waits for: the next block to write formatted, blocks to format
+// that no worker will take, or nothing left to write.
+bool writer_has_work(const Run& run)
 {
-    const bool last = column == columns;
-    column = last ? 1 : column + 1;
-    return ::end_item(out, last);
+    return run.stopped || next_is_formatted(run) || (run.input_done && run.written == run.read) ||
+           (run.idle == 0 && blocks_left_over(run));
 }
 
-// Formats the values in [from, to) at out, each followed by its separator;
-// returns the end of the last item.
-template <DataType kind>
-char* write_items(char* out, const unsigned char* from, const unsigned char* to,
-                  std::int32_t columns, std::int32_t column)
+bool writer_wanted(const Run& run)
 {
-    constexpr std::size_t size = value_size(kind);
-    // The fastest path this processor has takes all the whole batches it can, the
-    // next the whole batches of the rest.
-    struct BatchPath {
-        bool (*supported)();
-        BatchWriter write;
-        std::size_t values;  // a pass
-    };
-    constexpr BatchPath paths[] = {
-        {avx512_supported, kind == Double ? write_double_items_avx512 : write_long_items_avx512,
-         kind == Double ? 8U : 16U},
-        {avx2_supported, kind == Double ? write_double_items_avx2 : write_long_items_avx2,
-         kind == Double ? 4U : 8U},
-    };
-    for (const BatchPath& path : paths) {
-        if (!path.supported())
-            continue;
-        const std::size_t batches = static_cast<std::size_t>(to - from) / (path.values * size);
-        out = path.write(out, from, batches, columns, column);
-        from += batches * path.values * size;
-    }
-    if constexpr (kind == Long) {
-        // Two at a time share one pass of the digit arithmetic.
-        for (; static_cast<std::size_t>(to - from) >= 2 * size; from += 2 * size) {
-            LongText first;
-            LongText second;
-            long_texts(load_long(from), load_long(from + size), first, second);
-            out = end_item(write_long_text(out, first), columns, column);
-            out = end_item(write_long_text(out, second), columns, column);
-        }
-    }
-    for (; from < to; from += size)
-        out = end_item(write_item<kind>(out, from), columns, column);
-    return out;
+    return run.writer_waiting && writer_has_work(run);
 }
 
-// The column of a block's first item follows from its index alone.
-void format(const Run& run, Slot& slot)
+// The reader, when a slot is free and no block is left to format, the writer
+// has nothing formatted to write next, or few blocks are left in flight. A busy
+// writer does not wake it for the slots it frees alone: the reader, woken, is
+// often put on the writer's processor, which then waits for it. The few blocks
+// left wake it too on systems whose timed waits are coarse.
+bool reader_wanted(const Run& run)
 {
-    const auto column = static_cast<std::int32_t>(slot.first % run.columns) + 1;
-    const unsigned char* to = slot.input + slot.values * value_size(run.kind);
-    slot.end = run.kind == Double
-                   ? write_items<Double>(slot.output, slot.input, to, run.columns, column)
-                   : write_items<Long>(slot.output, slot.input, to, run.columns, column);
+    const auto few = static_cast<std::int64_t>(run.slot_count / 4);
+    return run.reader_waiting &&
+           (run.stopped || (run.free_count > 0 && (run.taken == run.read || !next_is_formatted(run) ||
+                                                   run.read - run.written <= few)));
 }
 
-void reserve_ahead(Table& table, std::size_t size)
+void wake_wanted(Run& run, std::unique_lock<std::mutex>& hold)
 {
-    if (!table.reserving || table.size + static_cast<std::int64_t>(size) <= table.reserved)
-        return;
-    // Where that fails (not supported, no room) plain writes go on and will tell;
-    // even a failed call may have reserved part of the step.
-    table.reserving = reserve_blocks(table.file, table.reserved, RESERVE_STEP) == 0;
-    table.reserved += RESERVE_STEP;
-}
-
-// Every item ends in exactly one TAB or LF, and no item holds either.
-std::int64_t count_whole_items(const char* text, std::size_t size)
-{
-    std::int64_t items = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        items += text[i] == '\t' || text[i] == '\n';
-    return items;
-}
-
-// Writes formatted blocks, in one call where the system allows; 0, or -1 when
-// not all of them reached the file.
-int write_out(Table& table, Slot* const* blocks, std::size_t count)
-{
-    std::array<Span, MAX_GATHERED> spans{};
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        spans[i] = {blocks[i]->output, static_cast<std::size_t>(blocks[i]->end - blocks[i]->output)};
-        size += spans[i].size;
-    }
-    reserve_ahead(table, size);
-    std::size_t done = write_spans(table.file, spans.data(), count);
-    table.size += static_cast<std::int64_t>(done);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (done < spans[i].size) {
-            table.items += count_whole_items(blocks[i]->output, done);
-            table.failed = true;
-            return -1;
-        }
-        done -= spans[i].size;
-        table.items += static_cast<std::int64_t>(blocks[i]->values);
-    }
-    return 0;
-}
-
-// Takes the next block read and formats it, with the lock let go meanwhile.
-// Wakes the writer when the block is the next to write, and a reader that waits
-// for slots the writer has freed when no block is left to take: the wake-up
-// costs a thread about to run dry, not the writer.
-void format_next(Run& run, std::unique_lock<std::mutex>& hold)
-{
-    const std::int64_t block = run.taken++;
-    Slot& slot = slot_of(run, block);
-    hold.unlock();
-    format(run, slot);
-    hold.lock();
-    slot.formatted = true;
-    const bool next_to_write = block == run.written;
-    const bool wake_reader = run.reader_waiting && run.free_count > 0 && run.taken == run.read;
-    if (!next_to_write && !wake_reader)
+    const bool workers = workers_ending(run);
+    const bool worker = !workers && worker_wanted(run);
+    const bool writer = writer_wanted(run);
+    const bool reader = reader_wanted(run);
+    if (!workers && !worker && !writer && !reader)
         return;
     hold.unlock();
-    if (next_to_write)
+    if (workers)
+        run.block_read.notify_all();
+    if (worker)
+        run.block_read.notify_one();
+    if (writer)
         run.block_formatted.notify_one();
-    if (wake_reader)
+    if (reader)
         run.slot_free.notify_one();
     hold.lock();
 }
 
-// The reader and the writer format a block when their own work has to wait and
-// no worker waits for it.
-bool can_help(const Run& run)
+// Takes the next block read and formats it, with the lock let go meanwhile.
+void format_next(Run& run, std::unique_lock<std::mutex>& hold)
 {
-    return !run.stopped && run.taken < run.read && run.idle == 0;
+    const std::int64_t block = run.taken++;
+    Slot& slot = run.slots[slot_of(run, block)];
+    hold.unlock();
+    slot.end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
+                            run.columns, slot.block.first);
+    hold.lock();
+    slot.formatted = true;
+    wake_wanted(run, hold);
 }
 
-// Reads the next block into a free slot; false once the input has ended or the
+// Reads the next block into the free slot on top; false once the input has ended.
+bool read_into_free_slot(Run& run, std::unique_lock<std::mutex>& hold)
+{
+    const std::size_t index = run.free_slots[--run.free_count];
+    hold.unlock();
+    Slot& slot = run.slots[index];
+    const InputEnd end = read_values(run.reader, slot.input, run.block_bytes, slot.block);
+    hold.lock();
+    if (slot.block.values > 0)
+        run.slot_of_block[place_of(run.read++)] = index;
+    else
+        run.free_slots[run.free_count++] = index;
+    if (end != InputEnd::NOT_YET) {
+        run.input_done = true;
+        // After a failed write the run had ended already.
+        run.read_failed = end == InputEnd::FAILED && !run.stopped;
+    }
+    wake_wanted(run, hold);
+    return end == InputEnd::NOT_YET;
+}
+
+// The reader: reads the next block into a free slot, waiting for one and meanwhile
+// formatting a block no worker waits for; false once the input has ended or the
 // run has stopped.
 bool read_block(Run& run)
 {
-    std::size_t index = 0;
-    {
-        std::unique_lock hold(run.lock);
-        // A busy writer does not wake the reader as it frees slots: the reader,
-        // woken, is often put on the writer's processor, which then waits for it.
-        // A thread that runs out of blocks to format, or a writer about to run
-        // dry, wakes it, and it looks again after a short while anyway; the writer
-        // wakes it too when little is left to write, for systems whose timed
-        // waits are coarse.
-        for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
-            if (can_help(run)) {
-                format_next(run, hold);
-                pause = FIRST_PAUSE;
-                continue;
-            }
-            run.reader_waiting = true;
-            run.slot_free.wait_for(hold, pause);
-            run.reader_waiting = false;
-            pause = std::min(2 * pause, LONGEST_PAUSE);
+    std::unique_lock hold(run.lock);
+    for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
+        if (run.taken < run.read && run.idle == 0) {
+            format_next(run, hold);
+            pause = FIRST_PAUSE;
+            continue;
         }
-        if (run.stopped)
-            return false;
-        index = run.free_slots[--run.free_count];
+        run.reader_waiting = true;
+        run.slot_free.wait_for(hold, pause);
+        run.reader_waiting = false;
+        pause = std::min(2 * pause, LONGEST_PAUSE);
     }
-    Slot& slot = run.slots[index];
-    const InputEnd end = fill(run, slot);
-    bool wake_worker = false;
-    bool wake_writer = false;
-    {
-        const std::lock_guard hold(run.lock);
-        if (slot.values > 0)
-            slot_index(run, run.read++) = index;
-        else
-            run.free_slots[run.free_count++] = index;
-        // A busy worker takes the next block when it is done; another, or else
-        // the writer, is woken only when there are more blocks than that.
-        const bool more = run.read - run.taken > run.busy;
-        wake_worker = more && run.idle > 0;
-        wake_writer = more && run.idle == 0 && run.writer_waiting;
-        if (end != InputEnd::NOT_YET) {
-            run.input_done = true;
-            // After a failed write the run had ended already.
-            run.read_failed = end == InputEnd::FAILED && !run.stopped;
-        }
-    }
-    if (end == InputEnd::NOT_YET) {
-        if (wake_worker)
-            run.block_read.notify_one();
-        if (wake_writer)
-            run.block_formatted.notify_one();
-        return true;
-    }
-    run.block_read.notify_all();
-    run.block_formatted.notify_one();
-    return false;
+    return !run.stopped && read_into_free_slot(run, hold);
 }
 
 // A worker: formats blocks in the order they were read, each into its own slot.
@@ -409,22 +271,15 @@ void format_blocks(Run& run)
     }
 }
 
-bool next_is_formatted(Run& run)
-{
-    return run.written < run.read && slot_of(run, run.written).formatted;
-}
-
-// The writer: writes the formatted blocks strictly in input order, and stops
-// everything at the first write that fails.
+// The writer: writes the formatted blocks strictly in input order, as many in
+// one call as follow each other formatted, up to a large write; formats one when
+// the next is not, and stops everything at the first write that fails.
 void write_blocks(Run& run)
 {
     std::unique_lock hold(run.lock);
     for (;;) {
         run.writer_waiting = true;
-        run.block_formatted.wait(hold, [&] {
-            return run.stopped || (run.input_done && run.written == run.read) ||
-                   next_is_formatted(run) || can_help(run);
-        });
+        run.block_formatted.wait(hold, [&] { return writer_has_work(run); });
         run.writer_waiting = false;
         if (run.stopped || run.written == run.read)
             return;
@@ -432,37 +287,27 @@ void write_blocks(Run& run)
             format_next(run, hold);
             continue;
         }
-        // The formatted blocks that follow in order, as many as make a large write.
-        std::array<Slot*, MAX_GATHERED> blocks{};
+        std::array<FormattedItems, MOST_BLOCKS_A_WRITE> blocks{};
         std::size_t count = 0;
         std::size_t bytes = 0;
-        for (std::int64_t block = run.written; count < MAX_GATHERED && bytes < GATHERED_BYTES &&
-                                               block < run.read && slot_of(run, block).formatted;
-             ++block) {
-            blocks[count] = &slot_of(run, block);
-            bytes += static_cast<std::size_t>(blocks[count]->end - blocks[count]->output);
-            ++count;
+        for (std::int64_t block = run.written;
+             count < blocks.size() && bytes < GATHERED_BYTES && block < run.read &&
+             run.slots[slot_of(run, block)].formatted;
+             ++block, ++count) {
+            const Slot& slot = run.slots[slot_of(run, block)];
+            blocks[count] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
+                             static_cast<std::int64_t>(slot.block.values)};
+            bytes += blocks[count].size;
         }
         hold.unlock();
-        const bool failed = write_out(*run.table, blocks.data(), count) != 0;
+        const bool failed = write_to_table(*run.table, blocks.data(), count) != 0;
         hold.lock();
         for (std::size_t i = 0; i < count; ++i) {
-            blocks[i]->formatted = false;
-            release(run, run.written++);
+            run.slots[slot_of(run, run.written)].formatted = false;
+            run.free_slots[run.free_count++] = slot_of(run, run.written++);
         }
         run.stopped = failed;
-        // A writer with nothing formatted to write next wakes the reader: the
-        // wake-up then costs it nothing. So does one with little left.
-        const bool wake_reader =
-            failed || (run.reader_waiting && (!next_is_formatted(run) ||
-                                              run.read - run.written <= run.low_water));
-        if (wake_reader) {
-            hold.unlock();
-            run.slot_free.notify_one();
-            if (failed)
-                run.block_read.notify_all();
-            hold.lock();
-        }
+        wake_wanted(run, hold);
         if (failed)
             return;
     }
@@ -470,7 +315,7 @@ void write_blocks(Run& run)
 
 struct Threads {
     std::thread writer;
-    std::array<std::thread, MAX_THREADS - 2> workers;
+    std::array<std::thread, MOST_THREADS - 2> workers;
     unsigned workers_started = 0;
 };
 
@@ -478,14 +323,17 @@ struct Threads {
 // constructor throw; the run then goes on without that thread.
 bool start(std::thread& thread, void (*body)(Run&), Run& run)
 {
+    if (run.startable == 0)
+        return false;
     try {
         thread = std::thread(body, std::ref(run));
-        return true;
     } catch (const std::system_error&) {
         return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
+    --run.startable;
+    return true;
 }
 
 // Starts the writer and up to count workers; false, with none running, when the
@@ -515,68 +363,67 @@ void format_the_rest(Run& run)
         format_next(run, hold);
 }
 
-void convert_on_calling_thread(Run& run)
+// With no thread beside it, the calling thread writes the blocks it read ahead;
+// 0, or -1 when a write failed.
+int write_blocks_read_ahead(Run& run)
 {
-    for (;;) {
-        for (; run.written < run.read; ++run.written) {
-            Slot* slot = &slot_of(run, run.written);
-            format(run, *slot);
-            if (write_out(*run.table, &slot, 1) != 0)
-                return;
-            release(run, run.written);
-        }
-        if (run.input_done)
-            return;
-        read_block(run);
+    for (; run.written < run.read; ++run.written) {
+        const Slot& slot = run.slots[slot_of(run, run.written)];
+        if (convert_block(*run.table, run.columns, run.reader.kind, slot.input, slot.block,
+                          slot.output) != 0)
+            return -1;
     }
+    return 0;
 }
 
 }  // namespace
 
-Blocks production_blocks()
+Shape production_shape()
 {
     // On one processor, threads could only take turns.
     const unsigned processors = usable_processors();
     if (processors < 2)
         return {SERIAL_BLOCK_BYTES, 1};
-    return {BLOCK_BYTES, std::min(processors, PRODUCTION_THREADS)};
+    return {BLOCK_BYTES, std::min(processors, MOST_THREADS)};
 }
 
-int convert_blocks(FileHandle in, Table& table, std::int32_t sl, DataType typl,
-                   const Blocks& blocks)
+int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataType kind,
+                   const Shape& shape)
 {
-    // Blocks of at least one value each, in as many slots as the pool holds.
-    const std::size_t bytes = std::clamp<std::size_t>(blocks.bytes, 8, SERIAL_BLOCK_BYTES);
-    const unsigned threads = std::clamp(blocks.threads, 1u, MAX_THREADS);
-    const std::size_t slot_count =
-        std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
-                  sizeof output_pool / cache_lines(output_bytes(bytes))});
-    Run run{in, &table, typl, sl, bytes};
-    for (std::size_t i = 0; i < slot_count; ++i) {
-        run.slots[i].input = input_pool + i * cache_lines(bytes);
-        run.slots[i].output = output_pool + i * cache_lines(output_bytes(bytes));
-        run.free_slots[run.free_count++] = slot_count - 1 - i;
-    }
-    run.low_water = static_cast<std::int64_t>(slot_count / 4);
+    // Blocks of at least one value each, no larger than the pool's.
+    const std::size_t bytes =
+        std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
+    const BlockBuffers alone = {input_pool, bytes, output_pool};
+    ValueReader reader{.file = in, .kind = kind};
+    const unsigned threads = std::min(shape.threads, MOST_THREADS);
+    if (threads < 2)
+        return convert_on_one_thread(reader, table, columns, alone);
 
-    // An input that fits one block needs no thread: two are read before any starts.
-    if (read_block(run))
-        read_block(run);
+    Run run{reader, &table, columns, bytes, 0, shape.startable_threads};
+    run.slot_count = std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
+                               sizeof output_pool / cache_lines(formatted_bytes(bytes))});
+    for (std::size_t i = 0; i < run.slot_count; ++i) {
+        run.slots[i].input = input_pool + i * cache_lines(bytes);
+        run.slots[i].output = output_pool + i * cache_lines(formatted_bytes(bytes));
+        run.free_slots[run.free_count++] = run.slot_count - 1 - i;
+    }
+
+    // An input that fits two blocks needs no thread: they are read before any
+    // starts, into two of the free slots.
+    {
+        std::unique_lock hold(run.lock);
+        if (read_into_free_slot(run, hold))
+            read_into_free_slot(run, hold);
+    }
     Threads others;
-    if (!run.input_done && threads > 1 && start_threads(run, others, threads - 2)) {
+    if (!run.input_done && start_threads(run, others, threads - 2)) {
         while (read_block(run)) {
         }
         format_the_rest(run);
         join_threads(others);
-    } else {
-        convert_on_calling_thread(run);
+        return run.read_failed ? -1 : 0;
     }
-    return run.read_failed ? -1 : 0;
-}
-
-void give_back_reserve(const Table& table)
-{
-    if (table.reserved > table.size && cut_file(table.file, table.size) != 0) {
-        // Only unused blocks past the end stay reserved; the table is whole.
-    }
+    if (write_blocks_read_ahead(run) != 0 || run.input_done)
+        return run.read_failed ? -1 : 0;
+    return convert_on_one_thread(run.reader, table, columns, alone);
 }

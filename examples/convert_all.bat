@@ -3,17 +3,26 @@ rem Converts ZEB files into tables beside them, x.zeb into x.txt:
 rem
 rem     convert_all.bat [-sl COLUMNS] [-typl TYPE] FILE.zeb...
 rem
-rem A FILE may hold wildcards (data\*.zeb). The program is %QUIRVEN%, or
-rem quirven.exe in the current folder or on the PATH. quirven exits with 0
-rem even when it fails, so a file counts as converted only when quirven
-rem printed its summary ("Zapsano ...") and no error ("Chyba: ..."). Every
-rem file is tried; the errors of a failed one (or all it printed, when that
-rem holds none) go to standard error, and the exit code is 1 when any failed.
+rem A FILE may hold wildcards (data\*.zeb); put a name with spaces or any of
+rem & ( ) ^ = ; , in quotes, as cmd's completion does. The program is
+rem %QUIRVEN%, else quirven.exe beside this file, in the current folder or on
+rem the PATH. quirven exits with 0 even when it fails, so a file counts as
+rem converted only when quirven printed its summary ("Zapsano ...") and no
+rem error ("Chyba: ..."): then "FILE: Zapsano ..." is printed. Every file is
+rem tried; the errors of a failed one (or all it printed, when that holds
+rem none) go to standard error, and the exit code is 1 when any failed.
 rem
-rem Written for Wine's cmd too, which has a findstr that finds nothing, takes
-rem no substrings of !variables! and expands no wildcard in quotes.
+rem A name is only ever held in a for variable: "call" would expand its %
+rem signs, delayed expansion its ! signs, and Wine's cmd, which runs this file
+rem too, expands % signs again in the value of any variable and parameter (so
+rem there a name with % comes through wildcards alone). Wine's cmd also has a
+rem findstr that finds nothing and expands no wildcard in quotes.
 setlocal EnableExtensions DisableDelayedExpansion
+if not defined QUIRVEN if exist "%~dp0quirven.exe" set "QUIRVEN=%~dp0quirven.exe"
 if not defined QUIRVEN set "QUIRVEN=quirven.exe"
+rem Each file is converted in its own folder: a relative name of the program
+rem is made absolute first.
+for %%Q in ("%QUIRVEN%") do if exist "%%~fQ" set "QUIRVEN=%%~fQ"
 set "SL=2"
 set "TYPL=0"
 set "LOG=%TEMP%\quirven-%RANDOM%.log"
@@ -36,7 +45,23 @@ if "%~1"=="-typl" (
 :files
 if "%~1"=="" goto done
 set "MATCHED="
-for %%F in (%1) do call :convert "%%~F"
+rem From the file's folder the names that quirven gets fit its limit of 127
+rem characters, however long the folder's name. (Wine's cmd takes no else
+rem and no rem inside a for block.)
+for %%F in (%1) do (
+    set "MATCHED=1"
+    set "HERE="
+    if exist "%%~dpF" set "HERE=1"
+    >"%LOG%" echo no folder %%~dpF
+    if defined HERE pushd "%%~dpF"
+    if defined HERE if /i "%%~xF"==".zeb" "%QUIRVEN%" -fic "%%~nxF" -foc "%%~nF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
+    if defined HERE if /i not "%%~xF"==".zeb" "%QUIRVEN%" -fic "%%~nxF" -foc "%%~nxF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
+    if defined HERE popd
+    call :judge
+    if defined SUMMARY for /f "usebackq tokens=1* delims= " %%A in ("%LOG%") do if "%%A"=="Zapsano" echo %%~F: %%A %%B
+    if not defined SUMMARY >&2 echo %%~F: failed
+    if not defined SUMMARY call :show_errors
+)
 if defined MATCHED goto next
 >&2 echo no file matches %1
 set "FAILED=1"
@@ -48,49 +73,27 @@ goto files
 if exist "%LOG%" del "%LOG%"
 exit /b %FAILED%
 
-rem Converts the file %1 and tells whether quirven succeeded.
-:convert
-set "MATCHED=1"
-set "ZEB=%~1"
-set "TXT=%~1"
-if /i "%TXT:~-4%"==".zeb" set "TXT=%TXT:~0,-4%"
-set "TXT=%TXT%.txt"
-"%QUIRVEN%" -fic "%ZEB%" -foc "%TXT%" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
+rem Did quirven succeed? SUMMARY is set when its log holds the summary and no
+rem error. The first word of each line is quirven's own: a name never begins
+rem a line.
+:judge
 set "SUMMARY="
 set "ERROR="
-for /f "usebackq delims=" %%L in ("%LOG%") do (
-    set "LINE=%%L"
-    call :classify
+for /f "usebackq tokens=1* delims= " %%A in ("%LOG%") do (
+    if "%%A"=="Chyba:" set "ERROR=1"
+    if "%%A"=="Zapsano" set "SUMMARY=1"
 )
-setlocal EnableDelayedExpansion
-if not defined ERROR if defined SUMMARY (
-    echo !TXT!: !SUMMARY!
-    endlocal
-    exit /b 0
-)
->&2 echo !ZEB!: failed
-endlocal
-set "FAILED=1"
-if not defined ERROR (
-    >&2 type "%LOG%"
-    exit /b 1
-)
-for /f "usebackq delims=" %%L in ("%LOG%") do (
-    set "LINE=%%L"
-    call :show_error
-)
-exit /b 1
-
-rem The line in LINE: is it an error, or the summary? Only its first
-rem characters are looked at, which quirven writes itself.
-:classify
-if "%LINE:~0,7%"=="Chyba: " set "ERROR=1"
-if "%LINE:~0,8%"=="Zapsano " set "SUMMARY=%LINE%"
+if defined ERROR set "SUMMARY="
+if not defined SUMMARY set "FAILED=1"
 exit /b 0
 
-:show_error
-if not "%LINE:~0,7%"=="Chyba: " exit /b 0
-setlocal EnableDelayedExpansion
->&2 echo !LINE!
-endlocal
+rem The errors in the log, or the whole log when it holds none.
+:show_errors
+if not defined ERROR (
+    >&2 type "%LOG%"
+    exit /b 0
+)
+for /f "usebackq tokens=1* delims= " %%A in ("%LOG%") do (
+    if "%%A"=="Chyba:" >&2 echo %%A %%B
+)
 exit /b 0

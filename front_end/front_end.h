@@ -7,15 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// The longest file name a setting holds, in bytes.
+// The longest file name the program takes, as it was typed: in bytes, or in
+// characters where the system counts them so (typed_length).
 inline constexpr std::size_t MAX_NAME_LENGTH = 127;
+
+// The bytes of a name field: the longest name with up to 4 bytes a character
+// (UTF-8), and a terminator.
+inline constexpr std::size_t NAME_FIELD_SIZE = 4 * MAX_NAME_LENGTH + 1;
 
 // The settings of one run, named as on the command line and in the settings table.
 struct Settings {
-    char fic[MAX_NAME_LENGTH + 1];  // input file name
-    char foc[MAX_NAME_LENGTH + 1];  // output file name
-    std::int32_t sl;                // number of columns
-    std::int32_t typl;              // data type code, a DataType when accepted
+    char fic[NAME_FIELD_SIZE];  // input file name
+    char foc[NAME_FIELD_SIZE];  // output file name
+    std::int32_t sl;            // number of columns
+    std::int32_t typl;          // data type code, a DataType when accepted
 };
 
 enum InfoBlock : int { Banner = 0, Parameters = 1 };
@@ -41,4 +46,4 @@ int is_option_word(const char* word);
 int read_long_value(std::int32_t& target, const char* text);
 
 // Prints a block of the screens and then a trailer.
-void show_info(int block, int trailer, const Settings& settings);
+void show_info(InfoBlock block, InfoTrailer trailer, const Settings& settings);

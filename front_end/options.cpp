@@ -1,6 +1,7 @@
 #include "front_end/front_end.h"
 
 #include "conversion/platform/console.h"
+#include "conversion/platform/names.h"
 
 #include <cstring>
 
@@ -17,16 +18,17 @@ bool is_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Copies a name value; a name that does not fit is refused whole, never cut.
-int read_name_value(char (&target)[MAX_NAME_LENGTH + 1], const char* text)
+// Copies a name value; a name that is too long is refused whole, never cut.
+// typed_length never counts less than a quarter of the bytes: what it lets
+// through fits the field.
+int read_name_value(char (&target)[NAME_FIELD_SIZE], const char* text)
 {
-    std::size_t length = std::strlen(text);
-    if (length > MAX_NAME_LENGTH) {
+    if (typed_length(text) > MAX_NAME_LENGTH) {
         console_print("Chyba: jmeno souboru je delsi nez %lld znaku >%s<\n",
                       static_cast<long long>(MAX_NAME_LENGTH), text);
         return -1;
     }
-    std::memcpy(target, text, length + 1);
+    std::memcpy(target, text, std::strlen(text) + 1);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "conversion/convert_file.h"
+#include "conversion/platform/broken_pipes.h"
 #include "conversion/platform/console.h"
 #include "conversion/platform/files.h"
 #include "front_end/front_end.h"

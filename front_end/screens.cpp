@@ -1,3 +1,4 @@
+#include "conversion/data_type.h"
 #include "front_end/front_end.h"
 
 #include "conversion/platform/console.h"
@@ -29,7 +30,7 @@ void show_parameters(const Settings& settings)
 
 }  // namespace
 
-void show_info(int block, int trailer, const Settings& settings)
+void show_info(InfoBlock block, InfoTrailer trailer, const Settings& settings)
 {
     if (block == Banner)
         show_banner();
@@ -45,7 +46,7 @@ void show_info(int block, int trailer, const Settings& settings)
                       "Poznamky:\n"
                       "Vstupni soubor je retezec binarnich reprezentaci cisel typu double float "
                       "(%lld bytu) nebo long int (%lld bytu) razenych XYXY...\n",
-                      static_cast<long long>(sizeof(double)),
-                      static_cast<long long>(sizeof(std::int32_t)));
+                      static_cast<long long>(value_size(Double)),
+                      static_cast<long long>(value_size(Long)));
     }
 }

@@ -1,6 +1,7 @@
 // convert_file on arbitrary input files: the table read back must hold one item
 // per whole value, in order, each close to its value, with TABs and CR LF where
-// the column count puts them, and the console must count them right.
+// the column count puts them (table_oracle.h), and the console must count them
+// right.
 //
 // The input's first bytes choose the run:
 //   byte 0, bit 0: the kind (Double or Long)
@@ -12,6 +13,7 @@
 #include "conversion/convert_file.h"
 #include "conversion/items/zeb_values.h"
 #include "fuzz/console.h"
+#include "tests/table_oracle.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -169,14 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string printed = take_console_output();
     const std::string table = read_whole(out);
 
-    const std::size_t value_size = run.kind == Double ? 8 : 4;
-    const std::int64_t values = static_cast<std::int64_t>(run.data.size() / value_size);
+    const std::size_t value_bytes = value_size(run.kind);
+    const std::int64_t values = static_cast<std::int64_t>(run.data.size() / value_bytes);
     const std::string summary = "Otevren soubor " + in + "\nVytvoren soubor " + out + "\nZapsano " +
                                 std::to_string(values) + " cisel do " + std::to_string(values / run.sl) +
                                 " radku\n";
     if (printed != summary)
         fail("the console differs", printed + "--- expected:\n" + summary);
 
+    // Each item checked against its value, wherever it ends; then the whole
+    // table against the one these items make.
+    std::vector<std::string_view> items;
     std::size_t at = 0;
     for (std::int64_t i = 0; i < values; ++i) {
         std::size_t end = at;
@@ -186,19 +192,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             fail("the table ends early", "item " + std::to_string(i));
         std::string_view item = std::string_view(table).substr(at, end - at);
         const auto* value =
-            reinterpret_cast<const unsigned char*>(run.data.data()) + static_cast<std::size_t>(i) * value_size;
+            reinterpret_cast<const unsigned char*>(run.data.data()) + static_cast<std::size_t>(i) * value_bytes;
         bool fits = run.kind == Double ? double_item_fits(item, load_double(value))
                                        : long_item_fits(item, load_long(value));
         if (!fits)
             fail("an item does not show its value",
                  "item " + std::to_string(i) + " [" + std::string(item) + "]");
-        bool last_column = (i + 1) % run.sl == 0;
-        const char* separator = last_column ? "\r\n" : "\t";
-        if (table.compare(end, std::strlen(separator), separator) != 0)
-            fail("wrong separator after an item", "item " + std::to_string(i));
-        at = end + std::strlen(separator);
+        items.push_back(item);
+        at = end + (table[end] == '\t' ? 1 : 2);
     }
-    if (at != table.size())
-        fail("the table holds more than the items", std::to_string(table.size() - at) + " bytes more");
+    const std::string expected = table_of(items, run.sl);
+    if (table != expected)
+        fail("the separators differ, or the table holds more than the items", difference(table, expected));
     return 0;
 }

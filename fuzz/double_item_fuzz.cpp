@@ -3,6 +3,8 @@
 // write several items a pass, where the processor has them, against
 // write_double_item on batches made around the value.
 
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/double_items_avx512.h"

@@ -1,9 +1,128 @@
 #include "start_up/argument_words.h"
 
-// The words as the C runtime split the command line: its quotes and
-// backslashes read, no response file read and no wildcard expanded.
-int argument_words(int argc, char** argv, ArgumentWords& words)
+#include "conversion/platform/code_page.h"
+#include "conversion/platform/utf16.h"
+#include "start_up/words.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+// The longest command line that Windows takes, 32767 UTF-16 units, in UTF-8:
+// three bytes a unit at most (a pair of two makes four).
+constexpr std::size_t LINE_SIZE = std::size_t{3} * 32768;
+// The words: those of the line, and what response files and wildcards add.
+constexpr std::size_t TEXT_SIZE = std::size_t{256} * 1024;
+constexpr std::size_t WORDS_SIZE = 8192;
+
+char line[LINE_SIZE];
+char word_text[TEXT_SIZE];
+const char* word_list[WORDS_SIZE];
+// A response file in a code page, on its way to UTF-8: a unit a byte at most.
+wchar_t file_text[TEXT_SIZE / 2];
+
+// Every entry of the folder, whatever the pattern: the expansion matches the
+// names by its own rules, those of DOS too, and Windows' own matching would
+// take the short 8.3 names as well ("*.zeb" finding "a.zebra" as A~1.ZEB).
+int list_folder(void* /*context*/, const char* folder, const char* /*pattern*/,
+                int (*take)(void* taker, const char* name), void* taker)
 {
-    words = {argc, argv};
+    wchar_t all[WIDE_NAME_SIZE];
+    if (utf16_from_utf8(folder, all, WIDE_NAME_SIZE - 1) != 0)
+        return -1;
+    const std::size_t length = std::wcslen(all);
+    all[length] = L'*';
+    all[length + 1] = L'\0';
+    WIN32_FIND_DATAW found;
+    HANDLE listing = FindFirstFileW(all, &found);
+    if (listing == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+    bool stopped = false;
+    do {
+        // A found name has MAX_PATH units at most: three bytes each, or four a pair.
+        char name[3 * MAX_PATH + 1];
+        if (utf8_from_utf16(found.cFileName, std::wcslen(found.cFileName), name, sizeof name) < 0)
+            continue;
+        stopped = take(taker, name) != 0;
+    } while (!stopped && FindNextFileW(listing, &found));
+    const bool complete = stopped || GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(listing);
+    return complete ? 0 : -1;
+}
+
+// A response file is UTF-8 when it reads as UTF-8 (Notepad's choice, and
+// ASCII); else it is in the code page of the console's texts, the one in which
+// "dir /b > list.txt" writes it and DOS editors did.
+int read_file(void* /*context*/, const char* name, char* buffer, std::size_t size,
+              std::size_t& length)
+{
+    wchar_t wide[WIDE_NAME_SIZE];
+    if (utf16_from_utf8(name, wide, WIDE_NAME_SIZE) != 0)
+        return -1;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted.
+    HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    std::size_t got = 0;
+    bool more = false;  // past size
+    for (;;) {
+        char extra = 0;
+        const bool full = got == size;
+        DWORD n = 0;
+        const DWORD ask = full ? 1 : static_cast<DWORD>(std::min<std::size_t>(size - got, 1 << 20));
+        if (!ReadFile(file, full ? &extra : buffer + got, ask, &n, nullptr)) {
+            CloseHandle(file);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        if (full) {
+            more = true;
+            break;
+        }
+        got += n;
+    }
+    CloseHandle(file);
+    length = more ? size + 1 : got;
+    if (more || is_utf8(buffer, got))
+        return 0;
+
+    const UINT code_page = text_code_page();
+    const int units = MultiByteToWideChar(code_page, 0, buffer, static_cast<int>(got), file_text,
+                                          static_cast<int>(sizeof file_text / sizeof *file_text));
+    const int bytes = units == 0 ? 0
+                                 : WideCharToMultiByte(CP_UTF8, 0, file_text, units, buffer,
+                                                       static_cast<int>(size), nullptr, nullptr);
+    if (bytes == 0) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return -1;
+        length = size + 1;  // does not fit as UTF-8
+        return 0;
+    }
+    length = static_cast<std::size_t>(bytes);
+    return 0;
+}
+
+}  // namespace
+
+// The C runtime's words are not used: it reads the command line in the ANSI
+// code page, which puts look-alike letters in place of those it lacks, and
+// expands no response file. The line is read whole in UTF-16 and split here by
+// the Windows rules, in UTF-8.
+int argument_words(int /*argc*/, char** /*argv*/, ArgumentWords& words)
+{
+    const wchar_t* command = GetCommandLineW();
+    const int length = utf8_from_utf16(command, std::wcslen(command), line, sizeof line);
+    if (length < 0)
+        return -1;
+    WordStore store = word_store(word_text, sizeof word_text, word_list, WORDS_SIZE);
+    const WordFiles files = {nullptr, list_folder, read_file, Utf8};
+    if (read_command_line(line, static_cast<std::size_t>(length), WindowsLine, files, store) != 0)
+        return -1;
+    words = {store.count, store.words};
     return 0;
 }

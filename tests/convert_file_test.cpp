@@ -1,6 +1,4 @@
 #include "conversion/convert_file.h"
-#include "conversion/items/double_item.h"
-#include "conversion/items/long_item.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -14,22 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    std::string console;
-    std::string table;
-};
-
-// Converts bytes as the file in.zeb of a fresh folder into out.txt.
-Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
-{
-    ScratchDir dir;
-    write_file(dir.path("in.zeb"), bytes);
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl);
-    std::string console = end_capture();
-    return {console, read_file(dir.path("out.txt"))};
-}
 
 TEST(ConvertFile, SmallTables)
 {
@@ -89,14 +71,14 @@ TEST(ConvertFile, LargeFilesMatchTheItemsOneByOne)
         while (d != d);
     }
     Outcome got = convert(zeb_doubles(doubles), 3, Double);
-    EXPECT_EQ(got.table, expected_table(doubles, 3, write_double_item));
+    EXPECT_EQ(difference(got.table, table_of(items_of(zeb_doubles(doubles), Double), 3)), "");
     EXPECT_TRUE(got.console.ends_with(summary(300001, 100000)));
 
     std::vector<int> longs(700001);
     for (int& l : longs)
         l = static_cast<int>(random());
     got = convert(zeb_longs(longs), 7, Long);
-    EXPECT_EQ(got.table, expected_table(longs, 7, write_long_item));
+    EXPECT_EQ(difference(got.table, table_of(items_of(zeb_longs(longs), Long), 7)), "");
     EXPECT_TRUE(got.console.ends_with(summary(700001, 100000)));
 }
 

@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -39,26 +40,6 @@ long long occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-// Every item ends in exactly one TAB or LF.
-long long whole_items(const std::string& table)
-{
-    return std::count(table.begin(), table.end(), '\t') + std::count(table.begin(), table.end(), '\n');
-}
-
-// Items as printf makes them ("%d" of an int is "%d" of a long), separated for
-// sl columns.
-template <typename T>
-std::string table_of(const std::vector<T>& values, int sl, const char* format)
-{
-    std::string table;
-    char item[64];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        table.append(item, static_cast<std::size_t>(std::snprintf(item, sizeof item, format, values[i])));
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
-}
-
 std::vector<int> random_longs(std::size_t count)
 {
     std::mt19937 random(2024);
@@ -67,31 +48,6 @@ std::vector<int> random_longs(std::size_t count)
     for (int& v : values)
         v = static_cast<std::int32_t>(random()) >> (random() % 32);
     return values;
-}
-
-// Limits on a child process of the tests, which it alone is then under.
-struct Limits {
-    long file_size = -1;       // bytes a file it writes may hold (ulimit -f)
-    bool one_process = false;  // as the user nobody, no process or thread more
-    long address_space = -1;   // bytes it may map (ulimit -v)
-};
-
-// Sets the limits on this process; false where they cannot be had.
-bool put_under(const Limits& limits)
-{
-    if (limits.file_size >= 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG
-        const rlimit size = {static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
-            return false;
-    }
-    // RLIMIT_NPROC does not hold for root: as nobody, one process is all.
-    const rlimit one = {1, 1};
-    if (limits.one_process && (setrlimit(RLIMIT_NPROC, &one) != 0 || setgroups(0, nullptr) != 0 ||
-                               setgid(65534) != 0 || setuid(65534) != 0))
-        return false;
-    const rlimit space = {static_cast<rlim_t>(limits.address_space), static_cast<rlim_t>(limits.address_space)};
-    return limits.address_space < 0 || setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 // Exit status of a child that could not be put under its limits.
@@ -122,10 +78,7 @@ ChildRun in_child(const std::string& dir, const Limits& limits, const std::funct
     }
     close(console[1]);
     ChildRun run;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(console[0], chunk, sizeof chunk)) > 0)
-        run.out.append(chunk, static_cast<std::size_t>(n));
+    run.out = read_all(console[0]);
     close(console[0]);
     run.status = wait_for_exit(pid);
     return run;
@@ -133,9 +86,9 @@ ChildRun in_child(const std::string& dir, const Limits& limits, const std::funct
 
 // Converts in.zeb of dir into foc by convert_file in a child of this process.
 ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::int32_t sl, DataType typl,
-                          const Blocks& blocks, const Limits& limits)
+                          const Shape& shape, const Limits& limits)
 {
-    return in_child(dir, limits, [&] { convert_file("in.zeb", foc.c_str(), sl, typl, blocks); });
+    return in_child(dir, limits, [&] { convert_file("in.zeb", foc.c_str(), sl, typl, shape); });
 }
 
 // Ways to convert in a folder with a limit on file sizes: the program itself, in
@@ -147,7 +100,9 @@ using Conversion = std::function<ChildRun(const std::vector<std::string>& args, 
 
 ChildRun run_the_program(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
-    RunResult run = run_quirven(args, dir, file_size_limit);
+    Limits limits;
+    limits.file_size = file_size_limit;
+    RunResult run = run_quirven(args, dir, limits);
     EXPECT_EQ(run.err, "");
     return {run.out, run.status};
 }
@@ -158,7 +113,7 @@ ChildRun run_the_program(const std::vector<std::string>& args, const std::string
 // own then (under ThreadSanitizer the child of such a process may start none).
 ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
 {
-    const Blocks small = {4096, 10};
+    const Shape small = {4096, 10};
     std::string foc = "out.txt";
     std::int32_t sl = 2;
     DataType typl = Double;
@@ -180,16 +135,57 @@ ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::st
     convert_file((dir + "/in.zeb").c_str(), (dir + "/" + foc).c_str(), sl, typl, small);
     std::string console = end_capture();
     std::signal(SIGPIPE, earlier);
-    // The names as the program, in dir, prints them.
-    for (std::size_t at; (at = console.find(dir + "/")) != std::string::npos;)
-        console.erase(at, dir.size() + 1);
-    return {console, 0};
+    return {names_within(console, dir), 0};
 }
 
 const std::pair<const char*, Conversion> conversions[] = {
     {"the program", run_the_program},
     {"small blocks", run_in_small_blocks},
 };
+
+// The program's console in a pipe of its own; its process id.
+struct Started {
+    pid_t pid;
+    int console;  // the pipe's read end
+};
+
+Started start_with_console(const std::vector<std::string>& args, const std::string& dir, const Limits& limits)
+{
+    int console[2];
+    if (pipe2(console, O_CLOEXEC) != 0)
+        std::abort();
+    const pid_t pid = start_quirven(args, dir, console[1], console[1], limits);
+    close(console[1]);
+    return {pid, console[0]};
+}
+
+// What the console shows until it shows text, or until the time is up.
+std::string console_until(int console, const std::string& text, std::chrono::milliseconds most)
+{
+    std::string shown;
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (auto left = most; shown.find(text) == std::string::npos && left.count() > 0;
+         left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())) {
+        pollfd ready = {console, POLLIN, 0};
+        char chunk[4096];
+        ssize_t n = 0;
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (n = read(console, chunk, sizeof chunk)) <= 0)
+            break;
+        shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    return shown;
+}
+
+// The count of the summary of a table of two columns, the last line, which
+// must be whole; -1 without one.
+long long summary_count(const std::string& console)
+{
+    const std::size_t last = console.rfind("\nZapsano ");
+    if (last == std::string::npos)
+        return -1;
+    const long long n = std::strtoll(console.c_str() + last + 9, nullptr, 10);
+    return console.substr(last + 1) == summary(n, n / 2) ? n : -1;
+}
 
 // The table stops growing at a file-size limit: the file keeps a prefix of the
 // table, and the summary counts exactly the items in it that are whole.
@@ -199,8 +195,8 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     const std::vector<int> values = random_longs(600000);  // several MiB of table
     const int sl = 3;
     write_file(dir.path("in.zeb"), zeb_longs(values));
-    const std::string full = table_of(values, sl, "%d");
-    for (const auto& [how, convert] : conversions) {
+    const std::string full = table_of(items_of(zeb_longs(values), Long), sl);
+    for (const auto& [how, conversion] : conversions) {
         SCOPED_TRACE(how);
         const long item_end = static_cast<long>(full.find('\t', 3000000)) + 1;
         const long limits[] = {
@@ -212,7 +208,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
             static_cast<long>(full.size()),      // room for exactly the whole table
         };
         for (long limit : limits) {
-            ChildRun run = convert({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
+            ChildRun run = conversion({"-sl", std::to_string(sl), "-typl", "1"}, dir.root, limit);
             const std::string table = read_file(dir.path("out.txt"));
             EXPECT_EQ(difference(table, full.substr(0, static_cast<std::size_t>(limit))), "")
                 << "limit " << limit;
@@ -299,7 +295,7 @@ TEST(Faults, InputTruncatedDuringTheRun)
     reader.join();
 
     values.resize(cut / 8);
-    EXPECT_EQ(difference(table, table_of(values, 2, "%18.12e")), "");
+    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(values), Double), 2)), "");
     EXPECT_EQ(console, "Otevren soubor " + dir.path("in.zeb") + "\nVytvoren soubor " + dir.path("table") +
                            "\n" + summary(cut / 8, cut / 16));
 }
@@ -312,7 +308,7 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
     const std::vector<int> values = random_longs(400000);
     write_file(dir.path("in.zeb"), zeb_longs(values));
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
-    for (const auto& [how, convert] : conversions) {
+    for (const auto& [how, conversion] : conversions) {
         SCOPED_TRACE(how);
         std::thread reader([&] {
             int fd = open(dir.path("table").c_str(), O_RDONLY);
@@ -321,16 +317,158 @@ TEST(Faults, TableIntoAPipeWhoseReaderLeaves)
             (void)ignored;
             close(fd);
         });
-        ChildRun run = convert({"-foc", "table", "-typl", "1"}, dir.root, -1);
+        ChildRun run = conversion({"-foc", "table", "-typl", "1"}, dir.root, -1);
         reader.join();
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(occurrences(run.out, "Chyba: nelze zapsat do souboru table\n"), 1) << run.out;
         // What the pipe took before its reader left is counted, and no more.
-        const std::size_t last = run.out.rfind("\nZapsano ");
-        ASSERT_NE(last, std::string::npos) << run.out;
-        const long long n = std::strtoll(run.out.c_str() + last + 9, nullptr, 10);
-        EXPECT_EQ(run.out.substr(last + 1), summary(n, n / 2));
+        const long long n = summary_count(run.out);
+        EXPECT_GE(n, 0) << run.out;
         EXPECT_LT(n, static_cast<long long>(values.size()));
+    }
+}
+
+// The table's pipe loses its reader after 64 KiB, and another comes later: once
+// a write has failed nothing more may be written, on the calling thread alone as
+// in the pipeline. One message, and the summary counts the items the pipe took
+// whole: those its first reader had, and at most a pipe's worth more. The input
+// comes in pieces for a few seconds, so that a run that went on would still be
+// writing when the second reader comes.
+TEST(Faults, NothingIsWrittenAfterAFailedWrite)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(1 << 20));
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("in").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
+    const auto earlier = std::signal(SIGPIPE, SIG_IGN);  // the input's writes fail once the program is gone
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-fic", "in", "-foc", "table", "-typl", "1"}, dir.root, limits);
+        std::thread feeder([&] {
+            const int fd = open(dir.path("in").c_str(), O_WRONLY);
+            constexpr std::size_t PIECE = 65536;
+            for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+                if (write(fd, bytes.data() + at, std::min(PIECE, bytes.size() - at)) <= 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            close(fd);
+        });
+        const int first = open(dir.path("table").c_str(), O_RDONLY);
+        const auto capacity = static_cast<std::size_t>(fcntl(first, F_GETPIPE_SZ));
+        std::string taken(65536, '\0');
+        for (std::size_t at = 0; at < taken.size();) {
+            const ssize_t n = read(first, taken.data() + at, taken.size() - at);
+            ASSERT_GT(n, 0);
+            at += static_cast<std::size_t>(n);
+        }
+        close(first);
+        // A failing write is over in far less than a second.
+        std::string console = console_until(run.console, "Chyba: nelze zapsat", std::chrono::seconds(1));
+        const int second = open(dir.path("table").c_str(), O_RDONLY | O_NONBLOCK);
+        std::string later;
+        for (;;) {
+            char chunk[65536];
+            const ssize_t n = read(second, chunk, sizeof chunk);
+            if (n > 0) {
+                later.append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            // The end once no writer has the pipe open; else wait for more.
+            pollfd ready = {second, POLLIN, 0};
+            if (n == 0 || errno != EAGAIN || poll(&ready, 1, 10000) <= 0)
+                break;
+        }
+        close(second);
+        console += read_all(run.console);
+        close(run.console);
+        feeder.join();
+        EXPECT_EQ(wait_for_exit(run.pid), 0);
+
+        EXPECT_EQ(later.size(), 0u) << "written after the failure";
+        EXPECT_TRUE(full.starts_with(taken));
+        EXPECT_EQ(occurrences(console, "Chyba: nelze zapsat do souboru table\n"), 1) << console;
+        const long long n = summary_count(console);
+        EXPECT_GE(n, whole_items(taken)) << console;
+        EXPECT_LE(n, whole_items(full.substr(0, taken.size() + capacity))) << console;
+    }
+    std::signal(SIGPIPE, earlier);
+}
+
+// A table into a pipe whose reader is slow, while the program is stopped and
+// continued again and again (Ctrl-Z and fg): its blocked writes come back short,
+// and each must go on where it ended. The table is the one written into a file.
+TEST(Faults, ShortWritesThatGoOn)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(300000));
+    write_file(dir.path("in.zeb"), bytes);
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-foc", "table", "-typl", "1"}, dir.root, limits);
+        const int fd = open(dir.path("table").c_str(), O_RDONLY);
+        std::string table;
+        char chunk[4096];
+        long reads = 0;
+        // A run that writes more than the table is stopped.
+        for (ssize_t n; table.size() <= full.size() && (n = read(fd, chunk, sizeof chunk)) > 0;) {
+            table.append(chunk, static_cast<std::size_t>(n));
+            // The pipe is full behind this read: the writer waits in its write.
+            if (++reads % 8 == 0) {
+                kill(run.pid, SIGSTOP);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                kill(run.pid, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        if (table.size() > full.size())
+            kill(run.pid, SIGKILL);
+        close(fd);
+        const std::string console = read_all(run.console);
+        close(run.console);
+        EXPECT_EQ(wait_for_exit(run.pid), 0);
+        EXPECT_EQ(difference(table, full), "");
+        EXPECT_EQ(summary_count(console), static_cast<long long>(bytes.size() / 4)) << console;
+    }
+}
+
+// The table's blocks are reserved ahead of its writes, never its size: while a
+// run waits for more input, and after it is killed, the file holds the items
+// written and nothing past them.
+TEST(Faults, ReservedBlocksNeverShowInTheTable)
+{
+    ScratchDir dir;
+    const std::string bytes = zeb_longs(random_longs(100000));
+    const std::string full = table_of(items_of(bytes, Long), 2);
+    ASSERT_EQ(mkfifo(dir.path("in").c_str(), 0600), 0);
+    for (bool one_processor : {true, false}) {
+        SCOPED_TRACE(one_processor ? "one processor" : "all processors");
+        std::remove(dir.path("out.txt").c_str());
+        Limits limits;
+        limits.one_processor = one_processor;
+        const Started run = start_with_console({"-fic", "in", "-typl", "1"}, dir.root, limits);
+        const int in = open(dir.path("in").c_str(), O_WRONLY);
+        ASSERT_EQ(write(in, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // The input stays open: the program writes what it has and waits.
+        struct stat status = {};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((stat(dir.path("out.txt").c_str(), &status) != 0 ||
+                status.st_size < static_cast<off_t>(full.size())) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(difference(read_file(dir.path("out.txt")), full), "") << "while the run waits";
+        kill(run.pid, SIGKILL);
+        wait_for_exit(run.pid);
+        close(in);
+        close(run.console);
+        EXPECT_EQ(difference(read_file(dir.path("out.txt")), full), "") << "after the run was killed";
     }
 }
 
@@ -345,7 +483,7 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
     pid_t pid = start_quirven({"-typl", "1"}, dir.root, console[1], 2);
     close(console[1]);
     EXPECT_EQ(wait_for_exit(pid), 0);
-    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 2, "%d")), "");
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(items_of(zeb_longs(values), Long), 2)), "");
 }
 
 // Converts from input, where a read fails after the bytes of values, into the
@@ -354,13 +492,11 @@ TEST(Faults, ConsoleIntoAPipeWhoseReaderLeft)
 void expect_the_values_before_a_read_failure(FileHandle input, const std::vector<int>& values,
                                              const ScratchDir& dir, unsigned threads)
 {
-    const FileHandle out = open_table(dir.path("out.txt").c_str());
-    ASSERT_NE(out, NO_FILE);
-    Table table = {out, true, 0, 0, 0, false};
-    EXPECT_EQ(convert_blocks(input, table, 3, Long, {1000, threads}), -1);
-    give_back_reserve(table);
-    close_file(out);
-    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(values, 3, "%d")), "");
+    TableFile table;
+    ASSERT_EQ(create_table(table, dir.path("out.txt").c_str(), input), 0);
+    EXPECT_EQ(convert_values(input, table, 3, Long, {1000, threads}), -1);
+    close_table(table);
+    EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(items_of(zeb_longs(values), Long), 3)), "");
     EXPECT_EQ(table.items, static_cast<std::int64_t>(values.size()));
     EXPECT_FALSE(table.failed);
     std::remove(dir.path("out.txt").c_str());
@@ -422,16 +558,14 @@ void make_reference(Reference& reference)
 
 TEST(Faults, NoThreadForAUserWithOneProcess)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can become nobody";
     Reference reference;
     make_reference(reference);
-    ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody to write in
+    ASSERT_EQ(chmod(reference.dir.root.c_str(), 0777), 0);  // for nobody, as root becomes, to write in
     Limits limits;
     limits.one_process = true;
-    ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_blocks(), limits);
+    ChildRun run = convert_in_child(reference.dir.root, "out.txt", 3, Long, production_shape(), limits);
     if (run.status == NO_LIMITS)
-        GTEST_SKIP() << "cannot become nobody here";
+        GTEST_SKIP() << "cannot limit the processes here";
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(difference(read_file(reference.dir.path("out.txt")), reference.table), "");
     EXPECT_EQ(run.out, "Otevren soubor in.zeb\nVytvoren soubor out.txt\n" + reference.summary);

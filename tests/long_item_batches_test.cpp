@@ -1,3 +1,5 @@
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/long_items_avx2.h"
 #include "conversion/items/long_items_avx512.h"
 #include "tests/test_support.h"

@@ -66,7 +66,7 @@ TEST(ReadLongValue, ConvertsSaturatesAndRefusesNonNumbers)
         if (c.status == 0)
             EXPECT_EQ(printed, "") << c.text;
         else
-            EXPECT_EQ(printed, refused + c.text + "<, ocekavan typ long\n");
+            EXPECT_EQ(printed, captured_text(refused + c.text + "<, ocekavan typ long\n"));
     }
 }
 

@@ -1,35 +1,20 @@
-// The pipeline writes the table of the one-thread path whatever the block size,
-// the number of threads and where blocks and rows begin. In-process and portable:
-// the faults of a run in blocks are tested in faults_test.cpp.
+// The pipeline writes the table of the item formatters, and the same console,
+// whatever its shape: the size of its blocks, the number of its threads, where
+// blocks and rows begin, and how many of its threads can be started at all.
+// In-process and portable; the faults met in the middle of a run, by the
+// pipeline as by the program, are tested in faults_test.cpp.
 
-#include "conversion/convert_file.h"
-#include "conversion/items/double_item.h"
-#include "conversion/items/long_item.h"
-#include "conversion/items/zeb_values.h"
 #include "conversion/pipeline.h"
+#include "tests/screens.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 
 namespace {
-
-struct Outcome {
-    std::string console;
-    std::string table;
-};
-
-Outcome convert(const ScratchDir& dir, std::int32_t sl, DataType typl, const Blocks& blocks)
-{
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, blocks);
-    std::string console = end_capture();
-    return {console, read_file(dir.path("out.txt"))};
-}
 
 // Any bytes are values: random ones are every kind of double (NaN and Inf, zeros,
 // subnormals) and long.
@@ -40,22 +25,6 @@ std::string random_bytes(std::size_t size, std::uint64_t seed)
     for (char& b : bytes)
         b = static_cast<char>(random());
     return bytes;
-}
-
-// The table of the whole values in bytes, item by item.
-std::string items_one_by_one(const std::string& bytes, DataType typl, std::int32_t sl)
-{
-    const std::size_t size = typl == Double ? 8 : 4;
-    std::string table;
-    char item[64];
-    for (std::size_t i = 0; (i + 1) * size <= bytes.size(); ++i) {
-        const auto* value = reinterpret_cast<const unsigned char*>(bytes.data()) + i * size;
-        char* end = typl == Double ? write_double_item(item, load_double(value))
-                                   : write_long_item(item, load_long(value));
-        table.append(item, end);
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
 }
 
 TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
@@ -87,15 +56,46 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
     };
     std::uint64_t seed = 1;
     for (const Case& c : cases) {
-        ScratchDir dir;
-        const std::string bytes = random_bytes(c.values * (c.typl == Double ? 8 : 4) + c.fragment, seed++);
-        write_file(dir.path("in.zeb"), bytes);
-        const Outcome one_thread = convert(dir, c.sl, c.typl, {production_blocks().bytes, 1});
-        EXPECT_EQ(difference(one_thread.table, items_one_by_one(bytes, c.typl, c.sl)), "") << c.what;
+        const std::string bytes = random_bytes(c.values * value_size(c.typl) + c.fragment, seed++);
+        const std::string table = table_of(items_of(bytes, c.typl), c.sl);
+        const Outcome one_thread = convert(bytes, c.sl, c.typl, {production_shape().block_bytes, 1});
+        EXPECT_EQ(difference(one_thread.table, table), "") << c.what;
         for (unsigned threads : {1u, 2u, 3u, 5u, 10u}) {
-            const Outcome got = convert(dir, c.sl, c.typl, {c.block, threads});
-            EXPECT_EQ(difference(got.table, one_thread.table), "") << c.what << ", " << threads << " threads";
+            const Outcome got = convert(bytes, c.sl, c.typl, {c.block, threads});
+            EXPECT_EQ(difference(got.table, table), "") << c.what << ", " << threads << " threads";
             EXPECT_EQ(got.console, one_thread.console) << c.what << ", " << threads << " threads";
+        }
+    }
+}
+
+// Where a thread cannot be started (a process limit, no room for its stack), the
+// run goes on with those it has: without the writer on the calling thread alone,
+// from the blocks it read before it tried, with a value split between blocks
+// carried on; with the writer and fewer workers than asked for.
+TEST(Pipeline, ThreadsThatCannotBeStarted)
+{
+    struct Case {
+        std::size_t values;
+        std::size_t block;
+        DataType typl;
+        std::int32_t sl;
+    };
+    const Case cases[] = {
+        {100000, 4096, Long, 3},
+        {20001, 12, Double, 2},  // a value split between every two blocks
+        {50, 100, Long, 7},      // in the first two blocks: no thread is tried
+    };
+    std::uint64_t seed = 100;
+    for (const Case& c : cases) {
+        const std::string bytes = random_bytes(c.values * value_size(c.typl) + 3, seed++);
+        const std::string table = table_of(items_of(bytes, c.typl), c.sl);
+        const auto n = static_cast<long long>(c.values);
+        for (unsigned startable : {0u, 1u, 2u, 4u}) {
+            SCOPED_TRACE(std::to_string(startable) + " of 9 threads start, blocks of " +
+                         std::to_string(c.block));
+            const Outcome got = convert(bytes, c.sl, c.typl, {c.block, 10, startable});
+            EXPECT_EQ(difference(got.table, table), "");
+            EXPECT_EQ(got.console, "Otevren soubor in.zeb\nVytvoren soubor out.txt\n" + summary(n, n / c.sl));
         }
     }
 }

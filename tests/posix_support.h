@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for the tests that need what only POSIX systems have: file-size
-// limits, and the program's output on descriptors of the test's choosing.
+// Helpers for the tests that need what only POSIX systems have: limits on a
+// child process, and the program's output on descriptors of the test's choosing.
 
 #include "tests/test_support.h"
 
@@ -10,15 +10,28 @@
 #include <string>
 #include <vector>
 
-// Runs the built quirven as run_quirven does, with a byte limit on the files it
-// writes (ulimit -f, with SIGXFSZ ignored, so that writes past it fail with EFBIG).
+// Limits on a child process of the tests, which it alone is then under.
+struct Limits {
+    long file_size = -1;         // bytes a file it writes may hold (ulimit -f), SIGXFSZ ignored
+    bool one_process = false;    // no process or thread more (as nobody, when run as root)
+    long address_space = -1;     // bytes it may map (ulimit -v)
+    bool one_processor = false;  // runs on one processor alone, as under taskset
+};
+
+// Puts this process under limits; false where they cannot be had.
+bool put_under(const Limits& limits);
+
+// Runs the built quirven as run_quirven does, under limits.
 RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
-                      long file_size_limit);
+                      const Limits& limits);
 
 // Starts the built quirven as run_quirven does, with its standard output and
-// error on the descriptors out and err; returns its process id.
+// error on the descriptors out and err, under limits; returns its process id.
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
-                    long file_size_limit = -1);
+                    const Limits& limits = {});
+
+// What the descriptor gives until its end.
+std::string read_all(int fd);
 
 // Waits for the process; returns its exit status, or -1 when it did not exit
 // normally.

@@ -2,9 +2,9 @@
 // reserved blocks.
 
 #include "conversion/convert_file.h"
-#include "conversion/items/double_item.h"
-#include "conversion/items/long_item.h"
 #include "conversion/pipeline.h"
+#include "front_end/front_end.h"
+#include "tests/posix_support.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -42,6 +42,43 @@ TEST(Program, RefusesTwoNamesOfOneFile)
     EXPECT_EQ(read_file(dir.path("a.zeb")), data);
 }
 
+// Names are bytes here, and the limit counts bytes whatever characters they make.
+TEST(ReadOptions, TheNameLimitCountsBytes)
+{
+    std::string fits = "a";
+    for (int i = 0; i < 63; ++i)
+        fits += "\xc5\x99";  // 64 characters, 127 bytes
+    const std::string too_long = fits + "a";
+    const std::string refused_name =
+        "Chyba: jmeno souboru je delsi nez 127 znaku >" + too_long + "<\n";
+    for (const std::string& name : {fits, too_long}) {
+        Settings settings = {"in.zeb", "out.txt", 2, Double};
+        const char* argv[] = {"quirven", "-fic", name.c_str()};
+        start_capture();
+        const int status = read_options(3, argv, settings);
+        const std::string printed = end_capture();
+        const bool accepted = name.size() <= 127;
+        EXPECT_EQ(status, accepted ? 0 : -1);
+        EXPECT_EQ(std::string(settings.fic), accepted ? name : "in.zeb");
+        EXPECT_EQ(printed, accepted ? "" : refused_name);
+    }
+}
+
+// Names are bytes here: names in Latin-2, which are no UTF-8, open the files
+// they name and are shown as they are.
+TEST(Program, NamesThatAreNoUtf8Work)
+{
+    ScratchDir dir;
+    const std::string fic = "m\xec\xf8" "en\xed.zeb";
+    const std::string foc = "v\xfdstup \xb9.txt";
+    write_file(dir.path(fic), zeb_longs({1, 2, 3}));
+    expect_course({{"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"},
+                   banner + parameters(fic, foc, "3", "1") + "Otevren soubor " + fic +
+                       "\nVytvoren soubor " + foc + "\n" + summary(3, 1)},
+                  dir.root);
+    EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n");
+}
+
 // The shell has read the command line: words that the start-up of DOS or
 // Windows would expand reach the program as they are.
 TEST(Program, WordsComeAsTheShellGaveThem)
@@ -56,6 +93,49 @@ TEST(Program, WordsComeAsTheShellGaveThem)
     const std::string words[] = {"@list.rsp", "*.zeb", "a?zeb", "\"a.zeb\""};
     for (const std::string& word : words)
         expect_course({{"-fic", word}, not_opened(word)}, dir.root);
+}
+
+// The console as the table: what the program prints before the conversion
+// comes before the first item, whatever buffering the console has (a pipe's
+// is whole blocks).
+TEST(Program, MessagesBeforeATableOnTheConsole)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    expect_course({{"-foc", "/dev/stdout", "-typl", "1"},
+                   banner + parameters("in.zeb", "/dev/stdout", "2", "1") +
+                       "Otevren soubor in.zeb\nVytvoren soubor /dev/stdout\n"
+                       "1\t-2\r\n3\t" + summary(3, 1)},
+                  dir.root);
+}
+
+// The console redirected into a file that is also the table (as /dev/stdout or
+// by its own name): the table follows the console's text, and what the file
+// held before a ">>" stays.
+TEST(Program, ATableIntoTheRedirectedConsoleKeepsWhatCameBefore)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({1, -2, 3}));
+    struct Case {
+        const char* table;
+        int mode;  // how the shell opened the file: ">>" or ">"
+        const char* before;
+    };
+    for (const Case& c : {Case{"/dev/stdout", O_APPEND, "OLD CONTENT\n"}, Case{"/dev/stdout", O_TRUNC, ""},
+                          Case{"all.txt", O_APPEND, "OLD CONTENT\n"}}) {
+        SCOPED_TRACE(std::string(c.table) + (c.mode == O_APPEND ? " >>" : " >"));
+        write_file(dir.path("all.txt"), "OLD CONTENT\n");
+        const int out = open(dir.path("all.txt").c_str(), O_WRONLY | c.mode);
+        ASSERT_GE(out, 0);
+        const pid_t pid =
+            start_quirven({"-foc", c.table, "-typl", "1"}, dir.root, out, STDERR_FILENO);
+        close(out);
+        ASSERT_EQ(wait_for_exit(pid), 0);
+        EXPECT_EQ(read_file(dir.path("all.txt")),
+                  c.before + banner + parameters("in.zeb", c.table, "2", "1") +
+                      "Otevren soubor in.zeb\nVytvoren soubor " + c.table + "\n1\t-2\r\n3\t" +
+                      summary(3, 1));
+    }
 }
 
 TEST(Program, CountsPastTwoToThe31Values)
@@ -166,11 +246,11 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
         std::string table;
     };
     const Case cases[] = {
-        {Double, zeb_doubles(doubles), expected_table(doubles, 3, write_double_item)},
-        {Long, zeb_longs(longs), expected_table(longs, 3, write_long_item)},
+        {Double, zeb_doubles(doubles), table_of(items_of(zeb_doubles(doubles), Double), 3)},
+        {Long, zeb_longs(longs), table_of(items_of(zeb_longs(longs), Long), 3)},
     };
     for (const Case& c : cases) {
-        for (const Blocks& blocks : {production_blocks(), Blocks{20, 5}}) {
+        for (const Shape& shape : {production_shape(), Shape{20, 5}}) {
             ScratchDir dir;
             ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
             std::thread writer([&] {
@@ -185,11 +265,11 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
                 close(fd);
             });
             start_capture();
-            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, blocks);
+            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, shape);
             std::string console = end_capture();
             writer.join();
-            const auto values = static_cast<long long>(c.bytes.size() / (c.typl == Double ? 8 : 4));
-            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << blocks.bytes;
+            const auto values = static_cast<long long>(c.bytes.size() / value_size(c.typl));
+            EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << shape.block_bytes;
             EXPECT_TRUE(console.ends_with(summary(values, values / 3))) << console;
         }
     }

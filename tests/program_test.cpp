@@ -66,10 +66,11 @@ TEST(Program, ConversionFailuresStillExitWithZero)
                    banner + parameters("missing.zeb", "out.txt", "2", "0") +
                        "Chyba: nelze otevrit soubor missing.zeb\n"},
                   dir.root);
-    // Only A to Z fold: these Latin-1 names differ.
-    expect_course({{"-fic", "\xe9.zeb", "-foc", "\xc9.zeb"},
-                   banner + parameters("\xe9.zeb", "\xc9.zeb", "2", "0") +
-                       "Chyba: nelze otevrit soubor \xe9.zeb\n"},
+    // Only A to Z fold: these names differ (e and E with an acute accent in
+    // UTF-8, whose second bytes differ as much as a and A).
+    expect_course({{"-fic", "\xc3\xa9.zeb", "-foc", "\xc3\x89.zeb"},
+                   banner + parameters("\xc3\xa9.zeb", "\xc3\x89.zeb", "2", "0") +
+                       "Chyba: nelze otevrit soubor \xc3\xa9.zeb\n"},
                   dir.root);
 }
 
@@ -111,13 +112,13 @@ TEST(Program, OutputThatCannotBeCreated)
     EXPECT_EQ(read_file(dir.path("in.zeb")), data);
 }
 
-// Names are passed to the system as they are: spaces, bytes above 127 (UTF-8
-// and Latin-2 alike), and up to 127 bytes.
+// Names reach the system as they were given: spaces, letters beyond ASCII, and
+// up to 127 bytes. (Names that are no UTF-8 are tried where names are bytes.)
 TEST(Program, UnusualNamesWork)
 {
     const std::pair<std::string, std::string> names[] = {
         {"data with spaces.zeb", " out put .txt"},
-        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xfdstup \xb9.txt"},
+        {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "v\xc3\xbdstup \xc5\xa1.txt"},
         {std::string(127, 'i'), std::string(127, 'o')},
     };
     for (const auto& [fic, foc] : names) {

@@ -1,6 +1,8 @@
 #include "tests/posix_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +34,20 @@ std::string null_device()
     return "/dev/null";
 }
 
-std::string console_line_end()
+std::filesystem::path system_path(const std::string& name)
 {
-    return "\n";
+    return name;
 }
 
-namespace {
+std::string console_text(const std::string& text)
+{
+    return text;
+}
+
+std::string captured_text(const std::string& text)
+{
+    return text;
+}
 
 std::string read_all(int fd)
 {
@@ -48,6 +58,8 @@ std::string read_all(int fd)
         text.append(chunk, static_cast<std::size_t>(n));
     return text;
 }
+
+namespace {
 
 // The words that run a program of the target: QUIRVEN_EMULATOR (the emulator's
 // words, separated by spaces, empty on the target itself), then the program.
@@ -63,8 +75,40 @@ std::vector<std::string> program_words()
 
 }  // namespace
 
+bool put_under(const Limits& limits)
+{
+    if (limits.file_size >= 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG
+        const rlimit size = {static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return false;
+    }
+    // RLIMIT_NPROC does not hold for root: as nobody, one process is all.
+    const rlimit one = {1, 1};
+    if (limits.one_process &&
+        (setrlimit(RLIMIT_NPROC, &one) != 0 ||
+         (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))))
+        return false;
+    const rlimit space = {static_cast<rlim_t>(limits.address_space), static_cast<rlim_t>(limits.address_space)};
+    if (limits.address_space >= 0 && setrlimit(RLIMIT_AS, &space) != 0)
+        return false;
+    cpu_set_t processors;
+    if (limits.one_processor) {
+        if (sched_getaffinity(0, sizeof processors, &processors) != 0)
+            return false;
+        int first = 0;
+        while (first < CPU_SETSIZE && !CPU_ISSET(first, &processors))
+            ++first;
+        CPU_ZERO(&processors);
+        CPU_SET(first, &processors);
+        if (sched_setaffinity(0, sizeof processors, &processors) != 0)
+            return false;
+    }
+    return true;
+}
+
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
-                    long file_size_limit)
+                    const Limits& limits)
 {
     // Built before the fork: the child only execs.
     std::vector<std::string> words = program_words();
@@ -83,13 +127,7 @@ pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this process set
-        if (file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
-                                   static_cast<rlim_t>(file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (chdir(dir.c_str()) == 0)
+        if (put_under(limits) && chdir(dir.c_str()) == 0)
             execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -104,13 +142,13 @@ int wait_for_exit(pid_t pid)
 }
 
 RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir,
-                      long file_size_limit)
+                      const Limits& limits)
 {
     int out_pipe[2];
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         std::abort();
-    pid_t pid = start_quirven(args, dir, out_pipe[1], err_pipe[1], file_size_limit);
+    pid_t pid = start_quirven(args, dir, out_pipe[1], err_pipe[1], limits);
     close(out_pipe[1]);
     close(err_pipe[1]);
     RunResult result;
@@ -125,5 +163,5 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
 
 RunResult run_quirven(const std::vector<std::string>& args, const std::string& dir)
 {
-    return run_quirven(args, dir, -1);
+    return run_quirven(args, dir, Limits{});
 }

@@ -1,5 +1,11 @@
 #include "tests/test_support.h"
 
+#include "conversion/convert_file.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/long_item.h"
+#include "conversion/items/zeb_values.h"
+#include "conversion/pipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,30 +19,18 @@
 ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    std::filesystem::remove_all(system_path(root), ignored);
 }
 
 void write_file(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(system_path(path), std::ios::binary) << bytes;
 }
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(system_path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string console_text(const std::string& text)
-{
-    std::string translated;
-    for (char c : text) {
-        if (c == '\n')
-            translated += console_line_end();
-        else
-            translated += c;
-    }
-    return translated;
 }
 
 namespace {
@@ -66,31 +60,41 @@ std::string zeb_longs(const std::vector<int>& values)
     return bytes;
 }
 
-namespace {
-
-std::string with_separators(const std::vector<std::string>& items, std::int32_t columns,
-                            std::int32_t& column)
+std::vector<std::string> items_of(const std::string& bytes, DataType typl)
 {
-    std::string text;
-    for (const std::string& item : items) {
-        text += item;
-        text += column == columns ? "\r\n" : "\t";
-        column = column == columns ? 1 : column + 1;
+    const std::size_t size = value_size(typl);
+    std::vector<std::string> items;
+    items.reserve(bytes.size() / size);
+    char item[64];
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const auto* value = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        char* end = typl == Double ? write_double_item(item, load_double(value))
+                                   : write_long_item(item, load_long(value));
+        items.emplace_back(item, end);
     }
-    return text;
+    return items;
 }
 
-}  // namespace
-
-std::string difference(const std::string& got, const std::string& expected)
+std::string names_within(std::string console, const std::string& dir)
 {
-    if (got == expected)
-        return "";
-    auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
-    auto at = static_cast<std::size_t>(differs.first - got.begin());
-    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size()) +
-           ", from byte " + std::to_string(at) + ": got \"" + got.substr(at, 40) +
-           "\", expected \"" + expected.substr(at, 40) + "\"";
+    const std::string prefix = dir + "/";
+    for (std::size_t at; (at = console.find(prefix)) != std::string::npos;)
+        console.erase(at, prefix.size());
+    return console;
+}
+
+Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl, const Shape& shape)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), bytes);
+    start_capture();
+    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, shape);
+    return {names_within(end_capture(), dir.root), read_file(dir.path("out.txt"))};
+}
+
+Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
+{
+    return convert(bytes, sl, typl, production_shape());
 }
 
 void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
@@ -107,7 +111,7 @@ void expect_batches_write(BatchWriter write, const std::string& bytes, std::size
         std::string got(out.data(), end);
 
         std::int32_t expected_column = layout.column;
-        std::string expected = with_separators(items, layout.columns, expected_column);
+        std::string expected = table_of(items, layout.columns, expected_column);
         EXPECT_EQ(difference(got, expected), "");
         EXPECT_EQ(column, expected_column);
         char* last_start = end - 2;  // no item with its separator is shorter

@@ -1,14 +1,19 @@
 #pragma once
 
-// Helpers shared by the tests: a scratch folder, whole files, and runs of the
-// built program with its console output captured. What differs by system is in
+// Helpers shared by the tests: a scratch folder, whole files, conversions in
+// this process and runs of the built program with their console output
+// captured, and the tables to expect (table_oracle.h). What differs by system is in
 // test_support-posix.cpp and test_support-win32.cpp; posix_support.h adds what
 // only POSIX systems have.
 
+#include "conversion/data_type.h"
 #include "conversion/items/batch_writer.h"
+#include "conversion/shape.h"
+#include "tests/table_oracle.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,11 @@ struct ScratchDir {
     std::string root;
 };
 
+// The tests name files in UTF-8, as the program holds names: a path of the
+// system for such a name (the bytes themselves on POSIX systems, UTF-16 on
+// Windows).
+std::filesystem::path system_path(const std::string& name);
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
@@ -31,33 +41,37 @@ bool file_exists(const std::string& path);
 // The name of the device that takes any write: /dev/null, or NUL.
 std::string null_device();
 
-// How the program's console lines end: LF, or CR LF where the C library
-// translates (Windows).
-std::string console_line_end();
-
-// text, written with LF line ends, as the program prints it on this system.
+// text, written in UTF-8 with LF line ends, as the program prints it on this
+// system into a pipe or a file: as it is on POSIX systems; on Windows with CR
+// LF and in the console's code page.
 std::string console_text(const std::string& text);
+
+// text as start_capture and end_capture give it back: on Windows in the
+// console's code page, with the line ends translated back.
+std::string captured_text(const std::string& text);
 
 // Little-endian bytes of values, as a ZEB file holds them.
 std::string zeb_doubles(const std::vector<double>& values);
 std::string zeb_longs(const std::vector<int>& values);
 
-// Empty when the texts are equal; else where they part, and a little of each
-// from there, without printing tables of megabytes.
-std::string difference(const std::string& got, const std::string& expected);
+// The items of the whole values in bytes, one by one, by the item formatters.
+std::vector<std::string> items_of(const std::string& bytes, DataType typl);
 
-// The table that the items of these values make, built item by item.
-template <typename T, typename Write>
-std::string expected_table(const std::vector<T>& values, std::int32_t sl, Write write_item)
-{
+// The console with the names of files in the folder dir as the program, run in
+// that folder, would print them.
+std::string names_within(std::string console, const std::string& dir);
+
+// What a conversion shows: its console and its table.
+struct Outcome {
+    std::string console;
     std::string table;
-    char item[64];
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        table.append(item, write_item(item, values[i]));
-        table += (i + 1) % static_cast<std::size_t>(sl) == 0 ? "\r\n" : "\t";
-    }
-    return table;
-}
+};
+
+// Converts bytes as the file in.zeb of a fresh folder into out.txt there by
+// convert_file, in a shape or in the production shape; the console names the
+// files as the program, run in that folder, would.
+Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl, const Shape& shape);
+Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl);
 
 // Where the items of a table begin: how many columns, and the column of the first.
 struct Layout {

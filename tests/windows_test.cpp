@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,25 +56,25 @@ TEST(Windows, ConsoleLinesEndInCrLf)
     EXPECT_EQ(read_file(dir.path("out.txt")), "1\t2\t3\r\n");
 }
 
-// The file system folds letter case, beyond A to Z too (in code pages 1250
-// and 1252, 0xE9 and 0xC9 are e and E with an acute accent): the names pass
-// the program's comparison of the texts but name one file.
+// The file system folds letter case, beyond A to Z too (e and E with an acute
+// accent): the names pass the program's comparison of the texts but name one
+// file.
 TEST(Windows, NamesEqualButForCaseAreRefused)
 {
     ScratchDir dir;
     const std::string data = zeb_doubles({1, 2});
     write_file(dir.path("in.zeb"), data);
-    write_file(dir.path("\xe9.zeb"), data);
+    write_file(dir.path("\xc3\xa9.zeb"), data);
     const std::pair<std::string, std::string> names[] = {
         {"in.zeb", "IN.ZEB"},
         {"In.Zeb", "in.zeb"},
-        {"\xe9.zeb", "\xc9.zeb"},
-        {"\xc9.ZEB", "\xe9.zeb"},
+        {"\xc3\xa9.zeb", "\xc3\x89.zeb"},
+        {"\xc3\x89.ZEB", "\xc3\xa9.zeb"},
     };
     for (const auto& [fic, foc] : names)
         expect_course({{"-fic", fic, "-foc", foc}, help(fic, foc) + refused}, dir.root);
     EXPECT_EQ(read_file(dir.path("in.zeb")), data);
-    EXPECT_EQ(read_file(dir.path("\xe9.zeb")), data);
+    EXPECT_EQ(read_file(dir.path("\xc3\xa9.zeb")), data);
 }
 
 // A folder with a.zeb in it, a hard link to it and the file's other spellings.
@@ -150,6 +151,46 @@ TEST(Windows, FoldersAreNeitherInputNorTable)
         expect_course({{"-foc", folder}, folder_as_table(folder)}, dir.root);
     }
     EXPECT_FALSE(file_exists(dir.path("out.txt")));
+}
+
+// A pipe, by name, as the input: its writer sends the values in pieces that
+// split them, and then closes its end, which is the end of the data, not a read
+// that failed.
+TEST(Windows, InputFromAPipeThatItsWriterCloses)
+{
+    ScratchDir dir;
+    std::vector<int> values(1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<int>(i * 7919) - 3000000;
+    const std::string bytes = zeb_longs(values);
+    const std::string pipe = R"(\\.\pipe\quirven-input-)" + std::to_string(GetCurrentProcessId()) +
+                             "-" + std::to_string(GetTickCount64());
+    HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                     4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([&] {
+        if (ConnectNamedPipe(server, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+            std::size_t piece = 0;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                piece = std::min<std::size_t>(1 + at % 13, bytes.size() - at);
+                DWORD n = 0;
+                if (!WriteFile(server, bytes.data() + at, static_cast<DWORD>(piece), &n, nullptr))
+                    break;
+                if (at % 50 == 0)
+                    Sleep(1);
+            }
+            // Until the reader has it all: what is still in the pipe would be lost.
+            FlushFileBuffers(server);
+        }
+        CloseHandle(server);
+    });
+    const std::string table = dir.path("out.txt");
+    start_capture();
+    convert_file(pipe.c_str(), table.c_str(), 3, Long);
+    const std::string console = end_capture();
+    writer.join();
+    EXPECT_EQ(difference(read_file(table), table_of(items_of(bytes, Long), 3)), "");
+    EXPECT_EQ(console, "Otevren soubor " + pipe + "\nVytvoren soubor " + table + "\n" + summary(1000, 333));
 }
 
 // A pipe, by name, as the table: its reader takes a little and goes away. The

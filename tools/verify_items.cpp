@@ -9,6 +9,8 @@
 //
 //   verify_items [--random N] [--threads N] [--no-longs]
 
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/double_items_avx512.h"

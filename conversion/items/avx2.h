@@ -1,10 +1,10 @@
 #pragma once
 
-// What the AVX2 paths share: the check for the processor, the attribute that lets
-// a function use AVX2 in a program built for any x86-64, and the digit arithmetic
-// of decimal_digits.h on twice as many lanes.
+// What the AVX2 paths share: the check for the processor (avx2_supported.h), the
+// attribute that lets a function use AVX2 in a program built for any x86-64, and
+// the digit arithmetic of decimal_digits.h on twice as many lanes.
 
-#include "conversion/items/batch_writer.h"
+#include "conversion/items/avx2_supported.h"
 
 #include <immintrin.h>
 

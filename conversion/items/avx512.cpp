@@ -1,4 +1,4 @@
-#include "conversion/items/avx512.h"
+#include "conversion/items/avx512_supported.h"
 
 #include <cpuid.h>
 

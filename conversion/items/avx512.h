@@ -1,12 +1,13 @@
 #pragma once
 
-// What the AVX-512 paths share: the attribute that lets a function use the
-// instructions they need (F, BW, VL, DQ, CD, IFMA and VBMI, and BMI2, which every
-// processor with those has) in a program built for any x86-64, exact division by
-// a constant with the 52-bit multiply-add, and the digits of numbers below 10^4
-// in the 16-bit lanes of a register.
+// What the AVX-512 paths share: the check for the processor (avx512_supported.h),
+// the attribute that lets a function use the instructions they need (F, BW, VL,
+// DQ, CD, IFMA and VBMI, and BMI2, which every processor with those has) in a
+// program built for any x86-64, exact division by a constant with the 52-bit
+// multiply-add, and the digits of numbers below 10^4 in the 16-bit lanes of a
+// register.
 
-#include "conversion/items/batch_writer.h"
+#include "conversion/items/avx512_supported.h"
 
 #include <immintrin.h>
 

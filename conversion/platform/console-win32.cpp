@@ -1,18 +1,124 @@
 #include "conversion/platform/console.h"
 
+#include "conversion/platform/code_page.h"
+#include "conversion/platform/files.h"
+#include "conversion/platform/utf16.h"
+
+#include <windows.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
-// Through stdio, in text mode: the C library writes every LF as CR LF.
+namespace {
+
+// UTF-16 units converted and written at a time; a text may take many rounds.
+constexpr std::size_t CHUNK = 512;
+
+// Where the texts go. On a console, WriteConsoleW shows every name as it was
+// typed, whatever the code pages. Into a file or a pipe, the text goes in the
+// console's code page, the one in which "type" and the batch files of that
+// window read it back (text_code_page).
+struct Output {
+    HANDLE handle;
+    bool console;
+    UINT code_page;
+    wchar_t wide[CHUNK];
+    std::size_t units;
+};
+
+void write_units(Output& out)
+{
+    if (out.units == 0)
+        return;
+    if (out.console) {
+        DWORD written = 0;
+        WriteConsoleW(out.handle, out.wide, static_cast<DWORD>(out.units), &written, nullptr);
+    } else {
+        // A character that the code page lacks becomes its default character,
+        // a question mark, never a look-alike letter: the name shown must not
+        // be taken for the name of another file. Some code pages (UTF-8 among
+        // them) refuse the flag, and have no look-alikes to give.
+        char bytes[4 * CHUNK];
+        int n = WideCharToMultiByte(out.code_page, WC_NO_BEST_FIT_CHARS, out.wide,
+                                    static_cast<int>(out.units), bytes, sizeof bytes, nullptr,
+                                    nullptr);
+        if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
+            n = WideCharToMultiByte(out.code_page, 0, out.wide, static_cast<int>(out.units), bytes,
+                                    sizeof bytes, nullptr, nullptr);
+        if (n > 0) {
+            const Span span = {bytes, static_cast<std::size_t>(n)};
+            write_spans(reinterpret_cast<FileHandle>(out.handle), &span, 1);
+        }
+    }
+    out.units = 0;
+}
+
+// Adds UTF-8 text, every LF as CR LF, writing whenever the units fill up.
+void add_text(Output& out, const char* text, std::size_t length)
+{
+    while (length > 0) {
+        if (*text == '\n') {
+            if (out.units + 2 > CHUNK)
+                write_units(out);
+            out.wide[out.units++] = L'\r';
+            out.wide[out.units++] = L'\n';
+            ++text;
+            --length;
+            continue;
+        }
+        const void* line_end = std::memchr(text, '\n', length);
+        const std::size_t run =
+            line_end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(line_end) - text)
+                                : length;
+        std::size_t used = 0;
+        out.units += utf16_from_utf8_part(text, run, out.wide + out.units, CHUNK - out.units, used);
+        if (used < run)
+            write_units(out);
+        text += used;
+        length -= used;
+    }
+}
+
+}  // namespace
+
+// Written at once, a call at a time: nothing is held between calls. The texts'
+// two conversions are done here, so that a text of any length (a refused name
+// of thousands of characters) is written in pieces of a fixed size.
 void console_print(const char* format, ...)  // NOLINT(cert-dcl50-cpp): printf's, checked as printf
 {
+    Output out;
+    out.handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    out.console = GetConsoleMode(out.handle, &mode) != 0;
+    out.code_page = text_code_page();
+    out.units = 0;
+
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    const char* p = format;
+    while (*p != '\0') {
+        if (std::strncmp(p, "%s", 2) == 0) {
+            const char* argument = va_arg(arguments, const char*);
+            add_text(out, argument, std::strlen(argument));
+            p += 2;
+        } else if (std::strncmp(p, "%lld", 4) == 0) {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "%lld", va_arg(arguments, long long));
+            add_text(out, digits, static_cast<std::size_t>(n));
+            p += 4;
+        } else {
+            // Up to the next conversion; a "%" of no conversion above is text.
+            const char* next = std::strchr(p + 1, '%');
+            const std::size_t run =
+                next != nullptr ? static_cast<std::size_t>(next - p) : std::strlen(p);
+            add_text(out, p, run);
+            p += run;
+        }
+    }
     va_end(arguments);
+    write_units(out);
 }
 
-void console_flush()
-{
-    std::fflush(stdout);
-}
+// Nothing is held: every text was written when it was printed.
+void console_flush() {}

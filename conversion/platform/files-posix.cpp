@@ -1,15 +1,13 @@
 #include "conversion/platform/files.h"
 
+#include "conversion/platform/gathered_write.h"
+
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <thread>
 
 namespace {
 
@@ -18,10 +16,33 @@ int descriptor(FileHandle file)
     return static_cast<int>(file);
 }
 
+bool is_standard_output(const struct stat& status)
+{
+    struct stat output;
+    return fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == status.st_dev &&
+           output.st_ino == status.st_ino;
+}
+
+// The file the standard output goes to is the shell's: it holds the console's
+// text, and what was there before a ">>". It counts as no regular file, which
+// would be emptied.
 FileIdentity identity_from(const struct stat& status)
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            true, S_ISREG(status.st_mode)};
+            true, S_ISREG(status.st_mode) && !is_standard_output(status)};
+}
+
+// One writev, retried when a signal interrupts it before it wrote anything.
+std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t count)
+{
+    iovec parts[MOST_SPANS_A_CALL];
+    for (std::size_t i = 0; i < count; ++i)
+        parts[i] = {const_cast<void*>(spans[i].data), spans[i].size};
+    for (;;) {
+        const ssize_t n = writev(descriptor(file), parts, static_cast<int>(count));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
 }
 
 }  // namespace
@@ -40,12 +61,21 @@ FileHandle open_input(const char* name)
     return fd;
 }
 
+// A table that is the standard output (/dev/stdout, or the file it is redirected
+// into, by any name) is written through the standard output's own descriptor, so
+// that it goes on after the console's text and ">>" appends. A second open of the
+// file would write from its start, over both.
 FileHandle open_table(const char* name)
 {
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return NO_FILE;
-    return fd;
+    struct stat status;
+    if (fstat(fd, &status) == 0 && is_standard_output(status)) {
+        close(fd);
+        fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    }
+    return fd < 0 ? NO_FILE : fd;
 }
 
 FileIdentity identity_of(FileHandle file)
@@ -78,50 +108,9 @@ std::int64_t read_some(FileHandle file, void* data, std::size_t size)
     }
 }
 
-std::size_t write_all(FileHandle file, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(descriptor(file), bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 {
-    constexpr std::size_t MOST = 16;  // spans a call: POSIX lets IOV_MAX be that few
-    std::size_t done = 0;
-    std::size_t offset = 0;  // into spans[0], written already
-    while (count > 0) {
-        iovec parts[MOST];
-        const std::size_t n = std::min(count, MOST);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t skip = i == 0 ? offset : 0;
-            parts[i].iov_base = const_cast<char*>(static_cast<const char*>(spans[i].data)) + skip;
-            parts[i].iov_len = spans[i].size - skip;
-        }
-        const ssize_t written = writev(descriptor(file), parts, static_cast<int>(n));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += static_cast<std::size_t>(written);
-        auto left = static_cast<std::size_t>(written);
-        while (count > 0 && left >= spans[0].size - offset) {
-            left -= spans[0].size - offset;
-            offset = 0;
-            ++spans;
-            --count;
-        }
-        offset += left;
-    }
-    return done;
+    return write_gathered(file, spans, count, gather_call);
 }
 
 // Reserved blocks spare the file system the per-page work of delayed
@@ -137,22 +126,4 @@ int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size)
 int close_file(FileHandle file)
 {
     return close(descriptor(file)) == 0 ? 0 : -1;
-}
-
-void keep_running_on_broken_pipes()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// The affinity mask, so that taskset and cpusets limit the workers too.
-unsigned usable_processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        int count = CPU_COUNT(&set);
-        if (count > 0)
-            return static_cast<unsigned>(count);
-    }
-    unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
 }

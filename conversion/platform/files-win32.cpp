@@ -1,9 +1,12 @@
 #include "conversion/platform/files.h"
 
+#include "conversion/platform/gathered_write.h"
+#include "conversion/platform/utf16.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
+#include <cstring>
 
 namespace {
 
@@ -25,23 +28,80 @@ constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // ReadFile and WriteFile move at most a DWORD's worth a call.
 constexpr std::size_t LARGEST_CALL = std::size_t{1} << 30;
 
+// The names of Linux's standard streams mean the same here, so that the
+// commands of the manual run on both systems. 0 for every other name.
+DWORD standard_stream(const char* name)
+{
+    if (std::strcmp(name, "/dev/stdin") == 0)
+        return STD_INPUT_HANDLE;
+    if (std::strcmp(name, "/dev/stdout") == 0)
+        return STD_OUTPUT_HANDLE;
+    return 0;
+}
+
+bool is_standard(HANDLE h)
+{
+    return h == GetStdHandle(STD_INPUT_HANDLE) || h == GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+// The standard stream itself, not a second handle on it: it is the shell's, so
+// it is never emptied nor closed here (see identity_of and close_file).
+FileHandle open_standard(DWORD stream)
+{
+    HANDLE h = GetStdHandle(stream);
+    return h == nullptr ? NO_FILE : file_handle(h);
+}
+
+// A name as the wide calls take it: UTF-8 made UTF-16, so that every name
+// opens the file it names whatever the code page, and Linux's null device
+// as Windows' own. false for a name that is no UTF-8 or too long.
+bool wide_name(const char* name, wchar_t (&wide)[WIDE_NAME_SIZE])
+{
+    return utf16_from_utf8(std::strcmp(name, "/dev/null") == 0 ? "NUL" : name, wide,
+                           WIDE_NAME_SIZE) == 0;
+}
+
+HANDLE open_by_name(const char* name, DWORD access, DWORD disposition, DWORD flags)
+{
+    wchar_t wide[WIDE_NAME_SIZE];
+    if (!wide_name(name, wide))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide, access, SHARE_ALL, nullptr, disposition, flags, nullptr);
+}
+
+// WriteFileGather takes only whole pages of unbuffered files: a call writes (as
+// much as it takes of) the first span alone.
+std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count*/)
+{
+    DWORD n = 0;
+    if (!WriteFile(handle(file), spans[0].data,
+                   static_cast<DWORD>(std::min(spans[0].size, LARGEST_CALL)), &n, nullptr))
+        return -1;
+    return n;
+}
+
 }  // namespace
 
 // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted.
 FileHandle open_input(const char* name)
 {
-    return file_handle(CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (DWORD stream = standard_stream(name))
+        return open_standard(stream);
+    return file_handle(open_by_name(name, GENERIC_READ, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
 }
 
 FileHandle open_table(const char* name)
 {
-    return file_handle(CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (DWORD stream = standard_stream(name))
+        return open_standard(stream);
+    return file_handle(open_by_name(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
 }
 
 // The volume's serial number and the file's index name one file whatever the
-// spelling of its name: case, "\" or "/", "..", a hard link.
+// spelling of its name: case, "\" or "/", "..", a hard link. A standard stream
+// redirected from or into a file is that file, but the shell has set it up (">>"
+// appends): it counts as no regular file, which would be emptied.
 FileIdentity identity_of(FileHandle file)
 {
     BY_HANDLE_FILE_INFORMATION info;
@@ -50,14 +110,17 @@ FileIdentity identity_of(FileHandle file)
         return {};
     return {info.dwVolumeSerialNumber,
             (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, true,
-            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !is_standard(handle(file))};
 }
 
 FileIdentity identity_of_name(const char* name)
 {
+    if (DWORD stream = standard_stream(name)) {
+        FileHandle standard = open_standard(stream);
+        return standard == NO_FILE ? FileIdentity{} : identity_of(standard);
+    }
     // No access asked for: any file or folder that exists can be looked at.
-    HANDLE h = CreateFileA(name, 0, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                           nullptr);
+    HANDLE h = open_by_name(name, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE)
         return {};
     FileIdentity identity = identity_of(file_handle(h));
@@ -83,32 +146,9 @@ std::int64_t read_some(FileHandle file, void* data, std::size_t size)
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-std::size_t write_all(FileHandle file, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD n = 0;
-        if (!WriteFile(handle(file), bytes + done,
-                       static_cast<DWORD>(std::min(size - done, LARGEST_CALL)), &n, nullptr) ||
-            n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
-// WriteFileGather takes only whole pages of unbuffered files: one call a span.
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 {
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = write_all(file, spans[i].data, spans[i].size);
-        done += n;
-        if (n < spans[i].size)
-            break;
-    }
-    return done;
+    return write_gathered(file, spans, count, gather_call);
 }
 
 // Reserving ahead has not been measured to help here (only Wine was at hand to
@@ -120,22 +160,7 @@ int reserve_blocks(FileHandle /*file*/, std::int64_t /*offset*/, std::int64_t /*
 
 int close_file(FileHandle file)
 {
+    if (is_standard(handle(file)))
+        return 0;
     return CloseHandle(handle(file)) ? 0 : -1;
-}
-
-// Windows has no SIGPIPE: a write to a pipe whose reader has gone just fails.
-void keep_running_on_broken_pipes() {}
-
-unsigned usable_processors()
-{
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        unsigned count = 0;
-        for (; process != 0; process &= process - 1)
-            ++count;
-        return count;
-    }
-    unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a conversion asks of the operating system, one source file a system:
-// files-posix.cpp and files-win32.cpp; the build picks one.
+// The files of a conversion, as the operating system has them, one source file
+// a system: files-posix.cpp and files-win32.cpp; the build picks one.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,18 +45,15 @@ int cut_file(FileHandle file, std::int64_t size);
 // end of the data, -1 on an error.
 std::int64_t read_some(FileHandle file, void* data, std::size_t size);
 
-// Writes all of data unless the system refuses; returns how many bytes it took.
-std::size_t write_all(FileHandle file, const void* data, std::size_t size);
-
 // A piece of the data of one write.
 struct Span {
     const void* data;
     std::size_t size;
 };
 
-// Writes the spans one after the other as write_all does, in as few calls as the
-// system allows: each call costs a file system as much as many bytes. Returns how
-// many bytes it took.
+// Writes the spans one after the other, all of them unless the system refuses,
+// in as few calls as it allows: each call costs a file system as much as many
+// bytes. Returns how many bytes it took.
 std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count);
 
 // Reserves the blocks of bytes [offset, offset + size) of a regular file without
@@ -66,9 +63,3 @@ int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size);
 
 // 0, or -1 when the system reports that written data was lost.
 int close_file(FileHandle file);
-
-// A pipe whose reader has gone makes writes fail instead of ending the program.
-void keep_running_on_broken_pipes();
-
-// How many processors this process may run on.
-unsigned usable_processors();

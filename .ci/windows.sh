@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# CI: the Windows builds as their users have them, under Wine, on each target
+# (both by default), each in a fresh Wine prefix of its own, under English
+# (code pages 1252 and 437) and Czech (1250 and 852) Windows alike:
+# - the tests of names, start-up words and the console (the WindowsNames,
+#   WindowsWords and WindowsConsole suites); the console's own under script(1),
+#   since Wine gives a program a console only when it starts from a terminal;
+# - the program's redirected messages in the OEM code page of the locale;
+# - from cmd: a Czech name beside its look-alike converts the file named, and
+#   -fic /dev/stdin reads a redirect;
+# - the ZIP package unpacked into C:\Tools\quirven, and its convert_all.bat
+#   converting the shipped samples and files whose names hold %, !, &, ^,
+#   parentheses, spaces and letters of any language.
+# Uses the build folders of .ci/cross.sh, building them where they are missing.
+#   .ci/windows.sh [windows-x86_64] [windows-i686]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# shellcheck source=.ci/install.sh
+. .ci/install.sh
+# shellcheck source=.ci/wine.sh
+. .ci/wine.sh
+# shellcheck source=.ci/side_by_side.sh
+. .ci/side_by_side.sh
+
+all=(windows-x86_64 windows-i686)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+packages=(cmake make libgtest-dev locales)
+for target in "${targets[@]}"; do
+    [[ " ${all[*]} " == *" $target "* ]] ||
+        { echo "windows.sh: unknown target $target (known: ${all[*]})" >&2; exit 2; }
+    add_windows_packages "$target"
+done
+install_packages "${packages[@]}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# The locales that give Wine its code pages, made in the work folder: nothing
+# of the system changes, and glibc finds them through LOCPATH.
+mkdir "$work/locales"
+for locale in en_US cs_CZ; do
+    localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8"
+done
+export LOCPATH=$work/locales
+
+# Runs the test suites named by the gtest filter $1 of the build $2; they must
+# pass, none skipped unless $3 is "may-skip".
+run_suites() {
+    local log
+    log=$(wine "$2/tests/quirven_tests.exe" --gtest_filter="$1" 2>&1) ||
+        fail "the suites $1 under $LANG:"$'\n'"$log"
+    grep -q '^\[  PASSED  \]' <<<"$log" || fail "no test of $1 ran:"$'\n'"$log"
+    if [ "${3:-}" != may-skip ] && grep -q '^\[  SKIPPED \]' <<<"$log"; then
+        fail "tests of $1 skipped under $LANG:"$'\n'"$log"
+    fi
+}
+
+# The console's suite on a console: script gives Wine its terminal. The
+# tests' own output goes to a file, the terminal's to nowhere.
+run_console_suite() {
+    local log=$work/console-$1.log
+    script -qec "wine '$2/tests/quirven_tests.exe' --gtest_filter='WindowsConsole.*' >'$log' 2>&1" \
+        /dev/null >/dev/null || fail "the console's suite on a console under $LANG:"$'\n'"$(cat "$log")"
+    grep -q '^\[  PASSED  \] 2 tests' "$log" || fail "the console's suite on a console:"$'\n'"$(cat "$log")"
+}
+
+# Runs the batch file $2 in cmd (a file of its own, so that no word of it
+# passes through Wine's quoting of a Linux command line); its output goes to
+# $1.out and $1.err, and its exit code is echoed.
+run_batch() {
+    local name=$1 status=0
+    printf '%s\n' "$2" | sed 's/$/\r/' >"$data/$name.bat"
+    (cd "$data" && timeout 300 wine cmd /c "$name.bat") >"$data/$name.out" 2>"$data/$name.err" ||
+        status=$?
+    echo "$status"
+}
+
+# Every table named is, byte for byte, the sample $1's.
+same_tables() {
+    local sample=$1 name
+    shift
+    for name in "$@"; do
+        cmp -s "examples/$sample.txt" "$name" || fail "$name is not examples/$sample.txt ($LANG)"
+    done
+}
+
+# Builds the target $1 with $2 processes and runs every check under each locale.
+check_target() {
+    local target=$1 jobs=$2 build=build-$1 suffix package program tools oem expected status name
+    suffix=win64
+    [ "$target" = windows-x86_64 ] || suffix=win32
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
+        -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
+    cmake --build "$build" -j "$jobs" >/dev/null
+    package=quirven-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-$suffix
+    start_wine "$work/$target/wine" "$target"
+    trap 'wineserver -k || true' EXIT
+    tools=$WINEPREFIX/drive_c/Tools
+    mkdir -p "$tools"
+    rm -f "$build"/quirven-*.zip
+    (cd "$build" && cpack -G ZIP >/dev/null)
+    (cd "$tools" && cmake -E tar xf "$OLDPWD/$build/$package.zip")
+    mv "$tools/$package" "$tools/quirven"
+    program=$tools/quirven/quirven.exe
+
+    for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
+        export LANG
+        data=$WINEPREFIX/drive_c/data-${LANG%%_*}
+        mkdir -p "$data"
+
+        # The OEM code page that the locale gave: r with a caron as 852 has it,
+        # or a question mark where 437 lacks it.
+        case $LANG in
+            en_US*) oem=437 expected='?' ;;
+            cs_CZ*) oem=852 expected=$'\xfd' ;;
+        esac
+        [ "$(cd "$data" && wine "$program" -fic ř.zeb | tr -d '\r' | tail -n 1)" = \
+            "Chyba: nelze otevrit soubor $expected.zeb" ] ||
+            fail "under $LANG the messages are not in the code page $oem"
+
+        run_suites 'WindowsNames.*:WindowsWords.*' "$build" may-skip
+        run_suites 'WindowsConsole.*' "$build" may-skip
+        run_console_suite "$target-$LANG" "$PWD/$build"
+
+        # From cmd, as the user types it: the Czech name, not its look-alike.
+        mkdir -p "$data/wrong"
+        cp examples/measurement.zeb "$data/wrong/měřeni.zeb"
+        cp examples/counts.zeb "$data/wrong/mereni.zeb"
+        (cd "$data/wrong" && wine cmd /c "C:\\Tools\\quirven\\quirven.exe -fic měřeni.zeb -foc výstup-ř.txt" \
+            >/dev/null)
+        same_tables measurement "$data/wrong/výstup-ř.txt"
+        [ ! -e "$data/wrong/výstup-r.txt" ] || fail "a look-alike table was written under $LANG"
+        # A redirect into /dev/stdin.
+        cp examples/counts.zeb "$data/counts.zeb"
+        (cd "$data" && wine cmd /c "C:\\Tools\\quirven\\quirven.exe -fic /dev/stdin -foc stdin.txt -sl 3 -typl 1 < counts.zeb" \
+            >/dev/null)
+        same_tables counts "$data/stdin.txt"
+
+        # The unpacked batch file over the shipped samples, found by a wildcard
+        # in a folder of their own, as a user would copy them.
+        mkdir -p "$data/samples"
+        cp examples/measurement.zeb examples/counts.zeb "$data/samples/"
+        status=$(run_batch measurement 'C:\Tools\quirven\convert_all.bat samples\m*.zeb')
+        [ "$status" = 0 ] || fail "convert_all.bat on the samples exited with $status"
+        status=$(run_batch counts 'C:\Tools\quirven\convert_all.bat -sl 3 -typl 1 samples\counts.zeb')
+        [ "$status" = 0 ] || fail "convert_all.bat -sl 3 -typl 1 exited with $status"
+        same_tables measurement "$data/samples/measurement.txt"
+        same_tables counts "$data/samples/counts.txt"
+        LC_ALL=C grep -qx $'samples\\\\measurement.zeb: Zapsano 48 cisel do 24 radku\r' "$data/measurement.out" ||
+            fail "convert_all.bat printed"$'\n'"$(cat "$data/measurement.out")"
+
+        # Names of every kind, found by a wildcard and given in quotes; a file
+        # that is missing fails alone.
+        mkdir -p "$data/names and more"
+        for name in "100%.zeb" "a!b.zeb" "x&y.zeb" "c^d (1).zeb" "with space.zeb" \
+            "měření ř.zeb" "αβγ 日本.zeb"; do
+            cp examples/measurement.zeb "$data/names and more/$name"
+        done
+        status=$(run_batch names 'cd "names and more"
+C:\Tools\quirven\convert_all.bat *.zeb')
+        [ "$status" = 0 ] || fail "convert_all.bat *.zeb exited with $status:"$'\n'"$(cat "$data/names.err")"
+        for name in "100%" "a!b" "x&y" "c^d (1)" "with space" "měření ř" "αβγ 日本"; do
+            same_tables measurement "$data/names and more/$name.txt"
+        done
+        [ "$(LC_ALL=C grep -ac ': Zapsano 48 cisel do 24 radku' "$data/names.out")" -eq 7 ] ||
+            fail "convert_all.bat *.zeb printed"$'\n'"$(cat "$data/names.out")"
+        [ "$(find "$data/names and more" -name '*.txt' | wc -l)" -eq 7 ] ||
+            fail "convert_all.bat *.zeb wrote other tables: $(ls "$data/names and more")"
+        rm "$data/names and more/"*.txt
+        status=$(run_batch quoted 'cd "names and more"
+C:\Tools\quirven\convert_all.bat "a!b.zeb" "x&y.zeb" missing.zeb "c^d (1).zeb" "with space.zeb"')
+        [ "$status" = 1 ] || fail "convert_all.bat with a missing file exited with $status"
+        for name in "a!b" "x&y" "c^d (1)" "with space"; do
+            same_tables measurement "$data/names and more/$name.txt"
+        done
+        LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor missing.zeb' "$data/quoted.err" ||
+            fail "no error shown for missing.zeb:"$'\n'"$(cat "$data/quoted.err")"
+        echo "under $LANG: passed (the locale's code pages, OEM $oem)"
+    done
+}
+
+run_side_by_side windows '^under ' "$work" check_target "${targets[@]}"
