@@ -12,12 +12,23 @@ runs side by side, and quirven's peak memory.
   from one warm 1 MiB buffer in 1 MiB writes, with the converter's reserve
   steps; under taskset for each CPU set (1, 2, 4 and all CPUs), with the
   earlier build beside it when --baseline is given;
-- /dev/null as the table, all CPUs: the earlier build's time over quirven's;
+- /dev/null as the table, under taskset for each CPU set of --null-cpus (all
+  CPUs unless told): the earlier build's time over quirven's;
 - hexdump writing the same table (checked item for item) and `cat table > copy`.
+
+With --runs N the comparisons with the floor and into /dev/null are made N
+times over, and the targets below are reported as the least, median and
+greatest of the runs' medians, each met or not:
+
+- quirven / floor, 1 CPU: doubles at most 1.6, longs at most 1.5;
+- quirven / floor, 2 CPUs: at most 1.3;
+- quirven / floor, all CPUs: at most 1.3 in every run;
+- into /dev/null on 1 CPU: the earlier build's time at least 3 times
+  quirven's for doubles (with --baseline and 1 in --null-cpus).
 
     bench/compare_runs.py [--quirven build/quirven] [--floor build/bench/write_floor]
                           [--baseline OTHER/quirven] [--rounds 7] [--megabytes 32]
-                          [--cpus 1,2,4,all]
+                          [--cpus 1,2,4,all] [--null-cpus all] [--runs 1]
 """
 
 import argparse
@@ -152,10 +163,54 @@ def compare_with_floor(args, kind, source, work):
 
 
 def compare_into_null(args, kind, source):
-    commands = [("quirven", quirven_argv(args.quirven, kind, source, os.devnull), []),
-                ("baseline", quirven_argv(args.baseline, kind, source, os.devnull), [])]
-    times = side_by_side(commands, args.rounds)
-    return [kind, ratio(times, "baseline", "quirven"), ms(times, "quirven"), ms(times, "baseline")]
+    rows = []
+    for label, cpus in cpu_sets(args.null_cpus, args.first_cpu):
+        commands = [("quirven", on_cpus(cpus, quirven_argv(args.quirven, kind, source, os.devnull)), []),
+                    ("baseline", on_cpus(cpus, quirven_argv(args.baseline, kind, source, os.devnull)), [])]
+        times = side_by_side(commands, args.rounds)
+        rows.append([kind, label, ratio(times, "baseline", "quirven"), ms(times, "quirven"),
+                     ms(times, "baseline")])
+    return rows
+
+
+# (what, kind, CPUs, bound, sense, over): the targets of --runs. "floor" is
+# quirven / floor, "null" the earlier build's time over quirven's into /dev/null;
+# sense is at most (<=) or at least (>=); over which of the runs' medians the
+# target is judged: the median of them, or every one.
+TARGETS = [
+    ("floor", "double", "1", 1.6, "<=", "median"),
+    ("floor", "long", "1", 1.5, "<=", "median"),
+    ("floor", "double", "2", 1.3, "<=", "median"),
+    ("floor", "long", "2", 1.3, "<=", "median"),
+    ("floor", "double", "all", 1.3, "<=", "every"),
+    ("floor", "long", "all", 1.3, "<=", "every"),
+    ("null", "double", "1", 3.0, ">=", "median"),
+]
+
+
+def report_targets(results):
+    """results: (what, kind, CPUs) -> the ratio of each run."""
+    rows = []
+    for what, kind, cpus, bound, sense, over in TARGETS:
+        key = (what, kind, cpus)
+        if key not in results:
+            continue
+        values = results[key]
+        judged = statistics.median(values) if over == "median" else (
+            max(values) if sense == "<=" else min(values))
+        met = judged <= bound if sense == "<=" else judged >= bound
+        name = "quirven / floor" if what == "floor" else "baseline / quirven into /dev/null"
+        rows.append([kind, cpus, name, "%s %.1f%s" % (sense, bound, ", every run" if over == "every" else ""),
+                     min(values), statistics.median(values), max(values), "met" if met else "NOT met"])
+    print("Targets over %d runs (least / median / greatest of the runs' medians):\n" %
+          max((len(v) for v in results.values()), default=0))
+    print_table(["kind", "CPUs", "ratio", "target", "min", "median", "max", ""], rows,
+                ["%s", "%s", "%s", "%s", "%.2f", "%.2f", "%.2f", "%s"])
+
+
+def cpus_label(label):
+    """The CPU set as TARGETS names it: "all (15)" is "all"."""
+    return label.split(" ")[0]
 
 
 def compare_with_hexdump(args, kind, source, work):
@@ -278,6 +333,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--megabytes", type=int, default=32)
     parser.add_argument("--cpus", default="1,2,4,all", help="CPU counts for taskset, or all")
+    parser.add_argument("--null-cpus", default="all", help="CPU counts for the /dev/null comparison")
+    parser.add_argument("--runs", type=int, default=1, help="times to make the floor and /dev/null comparisons")
     parser.add_argument("--first-cpu", type=int, default=0, help="the first CPU of each set")
     parser.add_argument("--skip", default="", help="sections to leave out: floor,null,hexdump,memory")
     args = parser.parse_args()
@@ -303,25 +360,37 @@ def main():
             sources[kind] = os.path.join(work, kind + ".zeb")
             make_input(kind, args.megabytes * 1000 * 1000, sources[kind])
 
-        if "floor" not in skip:
-            header = ["kind", "CPUs", "quirven / floor"]
-            formats = ["%s", "%s", "%.2f"]
-            if args.baseline:
-                header += ["baseline / floor", "quirven / baseline"]
-                formats += ["%.2f", "%.2f"]
-            header += ["floor ms", "quirven ms"] + (["baseline ms"] if args.baseline else [])
-            formats += ["%.1f", "%.1f"] + (["%.1f"] if args.baseline else [])
-            rows = []
-            for kind in ("double", "long"):
-                rows += compare_with_floor(args, kind, sources[kind], work)
-            print("Into a regular file, time ratios:\n")
-            print_table(header, rows, formats)
+        results = {}
+        for run in range(args.runs):
+            if args.runs > 1:
+                print("Run %d of %d\n" % (run + 1, args.runs))
+            if "floor" not in skip:
+                header = ["kind", "CPUs", "quirven / floor"]
+                formats = ["%s", "%s", "%.2f"]
+                if args.baseline:
+                    header += ["baseline / floor", "quirven / baseline"]
+                    formats += ["%.2f", "%.2f"]
+                header += ["floor ms", "quirven ms"] + (["baseline ms"] if args.baseline else [])
+                formats += ["%.1f", "%.1f"] + (["%.1f"] if args.baseline else [])
+                rows = []
+                for kind in ("double", "long"):
+                    rows += compare_with_floor(args, kind, sources[kind], work)
+                print("Into a regular file, time ratios:\n")
+                print_table(header, rows, formats)
+                for row in rows:
+                    results.setdefault(("floor", row[0], cpus_label(row[1])), []).append(row[2])
 
-        if args.baseline and "null" not in skip:
-            rows = [compare_into_null(args, kind, sources[kind]) for kind in ("double", "long")]
-            print("Into /dev/null, all CPUs:\n")
-            print_table(["kind", "baseline time / quirven time", "quirven ms", "baseline ms"], rows,
-                        ["%s", "%.2f", "%.1f", "%.1f"])
+            if args.baseline and "null" not in skip:
+                rows = []
+                for kind in ("double", "long"):
+                    rows += compare_into_null(args, kind, sources[kind])
+                print("Into /dev/null:\n")
+                print_table(["kind", "CPUs", "baseline time / quirven time", "quirven ms", "baseline ms"],
+                            rows, ["%s", "%s", "%.2f", "%.1f", "%.1f"])
+                for row in rows:
+                    results.setdefault(("null", row[0], cpus_label(row[1])), []).append(row[2])
+        if args.runs > 1:
+            report_targets(results)
 
         if "hexdump" not in skip:
             rows, all_ties = [], 0

@@ -5,10 +5,13 @@
 // The data sets are made from fixed seeds, so every run formats the same values.
 
 #include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
+#include "conversion/items/double_items_avx512.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/long_items_avx2.h"
+#include "conversion/items/long_items_avx512.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,11 +141,11 @@ char* to_chars_long(char* out, std::int32_t value)
     return std::to_chars(out, out + 16, value).ptr;
 }
 
-// The converter's paths on AVX2 processors: several items a pass, each with its
-// separator, in two columns.
+// The converter's paths on AVX2 and AVX-512 processors: several items a pass,
+// each with its separator, in two columns.
 template <typename Value>
-void run_avx2(benchmark::State& state, const std::vector<Value>& values, std::size_t per_pass,
-              BatchWriter write)
+void run_batches(benchmark::State& state, const std::vector<Value>& values, std::size_t per_pass,
+                 BatchWriter write)
 {
     std::vector<char> buffer(values.size() * 32 + 64);
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
@@ -169,12 +172,19 @@ struct ItemWriter {
     char* (*write)(char*, Value);
 };
 
-// Every writer on every set, and the AVX2 path where the processor has it. The sets
-// and writers must outlive the run.
-template <typename Value, std::size_t SETS, std::size_t WRITERS>
+struct BatchPath {
+    const char* name;
+    bool (*supported)();
+    std::size_t per_pass;
+    BatchWriter write;
+};
+
+// Every writer on every set, and the several-at-a-time paths the processor has.
+// The sets, writers and paths must outlive the run.
+template <typename Value, std::size_t SETS, std::size_t WRITERS, std::size_t PATHS>
 void register_kind(const char* kind, const DataSet<Value> (&sets)[SETS],
                    const ItemWriter<Value> (&writers)[WRITERS], std::size_t room,
-                   std::size_t per_pass, BatchWriter batches)
+                   const BatchPath (&paths)[PATHS])
 {
     for (const auto& set : sets) {
         std::string prefix = std::string(kind) + "/" + set.name + "/";
@@ -183,11 +193,13 @@ void register_kind(const char* kind, const DataSet<Value> (&sets)[SETS],
                                          [&set, &writer, room](benchmark::State& state) {
                                              run(state, set.values, room, writer.write);
                                          });
-        if (avx2_supported())
-            benchmark::RegisterBenchmark((prefix + "quirven_avx2_with_separators").c_str(),
-                                         [&set, per_pass, batches](benchmark::State& state) {
-                                             run_avx2(state, set.values, per_pass, batches);
-                                         });
+        for (const auto& path : paths)
+            if (path.supported())
+                benchmark::RegisterBenchmark((prefix + path.name).c_str(),
+                                             [&set, &path](benchmark::State& state) {
+                                                 run_batches(state, set.values, path.per_pass,
+                                                             path.write);
+                                             });
     }
 }
 
@@ -213,8 +225,16 @@ int main(int argc, char** argv)
         {"quirven", quirven_long},
         {"to_chars", to_chars_long},
     };
-    register_kind("double", double_sets, double_writers, 32, 4, write_double_items_avx2);
-    register_kind("long", long_sets, long_writers, 16, 8, write_long_items_avx2);
+    static const BatchPath double_paths[] = {
+        {"quirven_avx2_with_separators", avx2_supported, 4, write_double_items_avx2},
+        {"quirven_avx512_with_separators", avx512_supported, 8, write_double_items_avx512},
+    };
+    static const BatchPath long_paths[] = {
+        {"quirven_avx2_with_separators", avx2_supported, 8, write_long_items_avx2},
+        {"quirven_avx512_with_separators", avx512_supported, 16, write_long_items_avx512},
+    };
+    register_kind("double", double_sets, double_writers, 32, double_paths);
+    register_kind("long", long_sets, long_writers, 16, long_paths);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,7 +1,13 @@
 // write_double_item against the reference item: glibc's exactly rounded "%.12e",
-// with the converter's own rule for exact ties from 1e13 up.
+// with the converter's own rule for exact ties from 1e13 up; and the paths that
+// write several items a pass, where the processor has them, against
+// write_double_item on batches made around the value.
 
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/double_items_avx512.h"
 #include "fuzz/console.h"
 #include "tools/reference_item.h"
 
@@ -31,6 +37,54 @@ double choose_value(const std::uint8_t* data, std::size_t size)
     return std::strtod(decimal, nullptr);
 }
 
+// Eight values around value, each batch path's widest batch: it, its negation,
+// its neighbours and its scalings by ten, so that lanes of one batch take the
+// paths' different ways (the next decade, a carry, zero, a close call).
+void expect_batches_agree(double value)
+{
+    const double values[8] = {value,
+                              -value,
+                              std::nextafter(value, 0.0),
+                              std::nextafter(value, INFINITY),
+                              value * 10,
+                              value / 10,
+                              0.0,
+                              -std::nextafter(value, -INFINITY)};
+    std::string expected;
+    for (std::size_t i = 0; i < 8; ++i) {
+        char item[MAX_DOUBLE_ITEM + 2];
+        expected.append(item, write_double_item(item, values[i]));
+        expected += (i + 1) % 3 == 0 ? "\r\n" : "\t";
+    }
+    struct Path {
+        bool supported;
+        BatchWriter write;
+        std::size_t per_pass;
+    };
+    const Path paths[] = {{avx2_supported(), write_double_items_avx2, 4},
+                          {avx512_supported(), write_double_items_avx512, 8}};
+    for (const Path& path : paths) {
+        if (!path.supported)
+            continue;
+        // A block of its own, so that any store past the items' room is caught.
+        constexpr std::size_t room = 8 * (MAX_DOUBLE_ITEM + 2) + DOUBLE_ITEMS_AVX512_WRITE_SPAN;
+        auto* out = static_cast<char*>(std::malloc(room));
+        std::int32_t column = 1;
+        char* end = path.write(out, reinterpret_cast<const unsigned char*>(values), 8 / path.per_pass,
+                               3, column);
+        std::string got(out, end);
+        std::free(out);
+        if (got != expected) {
+            char shown[64];
+            std::snprintf(shown, sizeof shown, "%a, %zu a pass", value, path.per_pass);
+            std::string shows = shown;
+            shows += "\ngot      [" + got + "]";
+            shows += "\nexpected [" + expected + "]";
+            fail("a batch path differs from write_double_item", shows);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("write_double_item differs from the oracle",
              std::string(shown) + "\ngot      [" + item + "]\nexpected [" + expected + "]");
     }
+    expect_batches_agree(value);
     return 0;
 }

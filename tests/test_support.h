@@ -79,6 +79,15 @@ struct Layout {
     std::int32_t column;
 };
 
+// A path that writes several items a pass, as the tests of each kind take it.
+struct BatchPath {
+    const char* name;
+    bool (*supported)();
+    BatchWriter write;
+    std::size_t batch_bytes;  // a pass
+    std::size_t write_span;   // past an item's start
+};
+
 // Expects write, given bytes in whole passes of batch_bytes, to write items with a
 // table's separators in each layout, to leave the next item's column, and to change
 // nothing past the last item's write span.

@@ -2,17 +2,21 @@
 // unit tests: double items against tools/reference_item.h on random bit patterns,
 // measurement-like values, sweeps around every power of ten and around 13-digit
 // midpoints at every decimal exponent, exact ties and subnormals, and where the
-// processor has AVX2 the same values four at a time against one at a time; long
-// items on every 32-bit integer against std::to_chars, one at a time and, with
-// AVX2, eight at a time with their separators. Uses every core; not part of CI.
+// processor has AVX2 or AVX-512 the same values several at a time (four, eight)
+// against one at a time; long items on every 32-bit integer against
+// std::to_chars, one at a time and, with AVX2 or AVX-512, eight or sixteen at a
+// time with their separators. Uses every core; not part of CI.
 //
 //   verify_items [--random N] [--threads N] [--no-longs]
 
 #include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_items_avx2.h"
+#include "conversion/items/double_items_avx512.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/long_items_avx2.h"
+#include "conversion/items/long_items_avx512.h"
 #include "tools/hard_doubles.h"
 #include "tools/reference_item.h"
 
@@ -49,42 +53,67 @@ void report(const char* what, const std::string& got, const std::string& expecte
                     expected.c_str());
 }
 
-// Where the processor has AVX2, every double checked also goes through the
-// four-at-a-time path, in blocks, in three columns: it must write what the
+// The several-at-a-time paths: values a pass, and the bytes a store may cover.
+struct BatchPath {
+    const char* name;
+    bool supported;
+    BatchWriter write;
+    std::size_t per_pass;
+    std::size_t write_span;
+};
+
+BatchPath double_paths[] = {
+    {"four at a time", false, write_double_items_avx2, 4, DOUBLE_ITEM_WRITE_SPAN},
+    {"eight at a time", false, write_double_items_avx512, 8, DOUBLE_ITEMS_AVX512_WRITE_SPAN},
+};
+BatchPath long_paths[] = {
+    {"eight at a time", false, write_long_items_avx2, 8, LONG_ITEMS_AVX2_WRITE_SPAN},
+    {"sixteen at a time", false, write_long_items_avx512, 16, LONG_ITEMS_AVX512_WRITE_SPAN},
+};
+bool any_double_path = false;
+
+// Where the processor has a several-at-a-time path, every double checked also
+// goes through it, in blocks, in three columns: it must write what the
 // one-at-a-time formatter writes.
 struct DoubleBlock {
     std::vector<double> values;
     std::string expected;  // the one-at-a-time items with their separators
 };
 thread_local DoubleBlock double_block;
-constexpr std::size_t DOUBLE_BLOCK = 4096;  // values, a multiple of 4
+constexpr std::size_t DOUBLE_BLOCK = 4096;  // values, a multiple of every pass
 constexpr std::int32_t BLOCK_COLUMNS = 3;
 
-void check_double_block()
+void check_double_block_on(const BatchPath& path)
 {
     DoubleBlock& block = double_block;
-    std::size_t count = block.values.size() / 4 * 4;
-    std::vector<char> got(count * (MAX_DOUBLE_ITEM + 2) + DOUBLE_ITEM_WRITE_SPAN);
+    std::size_t count = block.values.size() / path.per_pass * path.per_pass;
+    std::vector<char> got(count * (MAX_DOUBLE_ITEM + 2) + path.write_span);
     std::int32_t column = 1;
-    char* end = write_double_items_avx2(got.data(),
-                                        reinterpret_cast<const unsigned char*>(block.values.data()),
-                                        count / 4, BLOCK_COLUMNS, column);
+    char* end = path.write(got.data(), reinterpret_cast<const unsigned char*>(block.values.data()),
+                           count / path.per_pass, BLOCK_COLUMNS, column);
     std::string_view text(got.data(), static_cast<std::size_t>(end - got.data()));
     std::string_view expected(block.expected);
     for (std::size_t i = 0, from = 0; i < count; ++i) {
         std::size_t item_end = expected.find_first_of("\t\n", from) + 1;
         if (text.substr(from, item_end - from) != expected.substr(from, item_end - from)) {
             char what[64];
-            std::snprintf(what, sizeof what, "double 0x%016" PRIx64 " four at a time",
-                          std::bit_cast<std::uint64_t>(block.values[i]));
+            std::snprintf(what, sizeof what, "double 0x%016" PRIx64 " %s",
+                          std::bit_cast<std::uint64_t>(block.values[i]), path.name);
             report(what, std::string(text.substr(from, item_end - from)),
                    std::string(expected.substr(from, item_end - from)));
             break;  // the rest of the block has moved
         }
         from = item_end;
     }
-    block.values.clear();
-    block.expected.clear();
+}
+
+void check_double_block()
+{
+    for (const BatchPath& path : double_paths)
+        if (path.supported)
+            check_double_block_on(path);
+    double_block.values.clear();
+    double_block.expected.clear();
 }
 
 void add_to_double_block(double value, const std::string& item)
@@ -101,7 +130,7 @@ void check_double(double value)
 {
     char buffer[MAX_DOUBLE_ITEM + 2];
     std::string got(buffer, write_double_item(buffer, value));
-    if (avx2_supported())
+    if (any_double_path)
         add_to_double_block(value, got);
     std::string expected = reference_double_item(value);
     if (got != expected) {
@@ -257,17 +286,17 @@ void check_every_long()
 
 // Every 32-bit integer once, in a scattered order so that neighbouring items differ
 // in length and sign, in three columns so that every lane ends items both ways.
-void check_every_long_eight_at_a_time()
+void check_every_long_several_at_a_time(const BatchPath& path)
 {
     constexpr std::uint64_t per_chunk = std::uint64_t{1} << 24;
-    constexpr std::size_t block = 4096;  // values, a multiple of 8
+    constexpr std::size_t block = 4096;  // values, a multiple of every pass
     constexpr std::int32_t columns = 3;
+    const std::string name = std::string("long: every 32-bit integer, ") + path.name;
     run_chunks(
-        "long: every 32-bit integer, eight at a time", (std::uint64_t{1} << 32) / per_chunk,
-        per_chunk, [](std::uint64_t chunk) {
+        name.c_str(), (std::uint64_t{1} << 32) / per_chunk, per_chunk, [&path](std::uint64_t chunk) {
             std::vector<std::int32_t> values(block);
             std::vector<unsigned char> bytes(block * 4);
-            std::vector<char> got(block * (MAX_LONG_ITEM + 2) + LONG_ITEMS_AVX2_WRITE_SPAN);
+            std::vector<char> got(block * (MAX_LONG_ITEM + 2) + path.write_span);
             std::string expected;
             for (std::uint64_t first = chunk * per_chunk; first < (chunk + 1) * per_chunk;
                  first += block) {
@@ -278,8 +307,8 @@ void check_every_long_eight_at_a_time()
                     std::memcpy(&bytes[4 * i], &pattern, 4);
                 }
                 std::int32_t column = 1;
-                char* end = write_long_items_avx2(got.data(), bytes.data(), block / 8, columns,
-                                                  column);
+                char* end = path.write(got.data(), bytes.data(), block / path.per_pass, columns,
+                                       column);
                 expected.clear();
                 for (std::size_t i = 0; i < block; ++i) {
                     char item[16];
@@ -293,9 +322,10 @@ void check_every_long_eight_at_a_time()
                         std::mismatch(text.begin(), text.end(), expected.begin(), expected.end())
                             .first -
                         text.begin());
-                    char what[80];
+                    char what[96];
                     std::snprintf(what, sizeof what,
-                                  "longs from pattern number %" PRIu64 ", at byte %zu", first, at);
+                                  "longs %s from pattern number %" PRIu64 ", at byte %zu",
+                                  path.name, first, at);
                     report(what, std::string(text.substr(at, 24)), expected.substr(at, 24));
                 }
             }
@@ -321,7 +351,11 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::printf("%u threads\n", thread_count);
+    double_paths[0].supported = long_paths[0].supported = avx2_supported();
+    double_paths[1].supported = long_paths[1].supported = avx512_supported();
+    any_double_path = avx2_supported() || avx512_supported();
+    std::printf("%u threads; AVX2 %s, AVX-512 %s\n", thread_count,
+                avx2_supported() ? "checked" : "absent", avx512_supported() ? "checked" : "absent");
     auto start = std::chrono::steady_clock::now();
     check_random_bit_patterns(random_count);
     check_measurement_like(random_count / 2);
@@ -331,8 +365,9 @@ int main(int argc, char** argv)
     check_ties(100000);
     if (longs)
         check_every_long();
-    if (longs && avx2_supported())
-        check_every_long_eight_at_a_time();
+    for (const BatchPath& path : long_paths)
+        if (longs && path.supported)
+            check_every_long_several_at_a_time(path);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %" PRIu64 " mismatches, %.1f s\n", total_mismatches == 0 ? "PASS" : "FAIL",

@@ -63,9 +63,10 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
     return out + 16 + row->exponent_digits;
 }
 
-// A close call of the first product: scaled * 2^e, taken again with the whole power.
-[[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e,
-                                                       const DecimalExponent* row)
+// The digits of a close call of the first product: scaled * 2^e, taken again
+// with the whole power.
+[[gnu::cold]] [[gnu::noinline]] std::uint64_t close_call_digits(std::uint64_t scaled, int e,
+                                                                const DecimalExponent* row)
 {
     std::ptrdiff_t index = row - DECIMAL_EXPONENTS;
     WideProduct high = multiply(scaled, row->power_high);
@@ -80,7 +81,30 @@ char* write_scientific(char* out, std::uint64_t digits, const DecimalExponent* r
         // On a tie: to even below 1e13; from 1e13 up the first dropped digit, a 5, rounds up.
         up = side > 0 || (side == 0 && (k >= 13 || (digits & 1) != 0));
     }
-    return write_scientific(out, digits + up, row);
+    return digits + up;
+}
+
+// A close call of the first product, written.
+[[gnu::cold]] [[gnu::noinline]] char* write_close_call(char* out, std::uint64_t scaled, int e,
+                                                       const DecimalExponent* row)
+{
+    return write_scientific(out, close_call_digits(scaled, e, row), row);
+}
+
+// The first product's rounding of m * 2^(E-63), binade being E - MIN_BINARY_EXPONENT:
+// decided(digits, row) takes its digits and the row of its decade, close(scaled, e,
+// row) a close call, scaled * 2^e to be taken again.
+template <typename Decided, typename Close>
+inline auto round_first(std::uint64_t m, std::uint64_t binade, Decided decided, Close close)
+{
+    auto [row, shift] = scaling(m, binade);
+    std::uint64_t scaled = m >> shift;
+    std::uint64_t rounded = multiply(scaled, row->power_high).high + FIRST_ROUNDING;
+    if ((rounded & FIRST_CLOSE_CALL_BITS) == 0) [[unlikely]] {
+        int e2 = static_cast<int>(binade) + MIN_BINARY_EXPONENT;
+        return close(scaled, e2 - 63 + shift, row);
+    }
+    return decided(rounded >> POINT, row);
 }
 
 }  // namespace
@@ -107,12 +131,29 @@ char* write_double_item(char* out, double value)
     *out = '-';
     out += bits >> 63;
 
-    auto [row, shift] = scaling(m, binade);
-    std::uint64_t scaled = m >> shift;
-    std::uint64_t rounded = multiply(scaled, row->power_high).high + FIRST_ROUNDING;
-    if ((rounded & FIRST_CLOSE_CALL_BITS) == 0) [[unlikely]] {
-        int e2 = static_cast<int>(binade) + MIN_BINARY_EXPONENT;
-        return write_close_call(out, scaled, e2 - 63 + shift, row);
-    }
-    return write_scientific(out, rounded >> POINT, row);
+    return round_first(
+        m, binade,
+        [out](std::uint64_t digits, const DecimalExponent* row) {
+            return write_scientific(out, digits, row);
+        },
+        [out](std::uint64_t scaled, int e, const DecimalExponent* row) {
+            return write_close_call(out, scaled, e, row);
+        });
+}
+
+ItemDigits normal_item_digits(double value)
+{
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    std::uint64_t biased = bits >> 52 & 0x7FF;
+    const auto exponent = [](const DecimalExponent* row) {
+        return static_cast<int>(row - DECIMAL_EXPONENTS) + MIN_DECIMAL_EXPONENT;
+    };
+    return round_first(
+        bits << 11 | std::uint64_t{1} << 63, biased - 1023 - MIN_BINARY_EXPONENT,
+        [exponent](std::uint64_t digits, const DecimalExponent* row) {
+            return ItemDigits{digits, exponent(row)};
+        },
+        [exponent](std::uint64_t scaled, int e, const DecimalExponent* row) {
+            return ItemDigits{close_call_digits(scaled, e, row), exponent(row)};
+        });
 }

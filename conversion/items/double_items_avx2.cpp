@@ -7,6 +7,7 @@
 #include "conversion/items/powers_of_ten.h"
 #include "conversion/items/zeb_values.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -76,11 +77,33 @@ QUIRVEN_AVX2 inline __m256i significand_texts(__m256i x)
     return out;
 }
 
-// A normal value's scaling, as write_double_item finds it.
+// A normal value's scaling, as write_double_item finds it. Inf and NaN, which
+// take another way, are looked up as the largest values are.
 Scaling normal_scaling(std::uint64_t bits)
 {
-    std::uint64_t biased = bits >> 52 & 0x7FF;
+    std::uint64_t biased = std::min<std::uint64_t>(bits >> 52 & 0x7FF, 0x7FE);
     return scaling(bits << 11 | std::uint64_t{1} << 63, biased - 1023 - MIN_BINARY_EXPONENT);
+}
+
+// The scalings of a batch's four values, and their powers and shifts in lanes.
+struct Scalings {
+    Scaling of[4];
+    __m256i power;
+    __m256i shift;
+};
+
+// Table lookups are quicker one at a time than gathered.
+QUIRVEN_AVX2 inline Scalings scalings_of(const unsigned char* from)
+{
+    Scalings s{};
+    for (std::size_t i = 0; i < 4; ++i)
+        s.of[i] = normal_scaling(load_little_endian<std::uint64_t>(from + 8 * i));
+    s.power = _mm256_setr_epi64x(static_cast<long long>(s.of[0].row->power_high),
+                                 static_cast<long long>(s.of[1].row->power_high),
+                                 static_cast<long long>(s.of[2].row->power_high),
+                                 static_cast<long long>(s.of[3].row->power_high));
+    s.shift = _mm256_setr_epi64x(s.of[0].shift, s.of[1].shift, s.of[2].shift, s.of[3].shift);
+    return s;
 }
 
 }  // namespace
@@ -93,9 +116,14 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
     const __m256i zero = _mm256_setzero_si256();
     std::int32_t at = column;
 
+    if (batches == 0)
+        return out;
+    Scalings scalings = scalings_of(from);
     for (; batches > 0; --batches, from += 32) {
         std::uint32_t lasts = last_columns(ends, at);
         at = next_batch_column(ends, at);
+        // The next batch's table look-ups are under way while this one is written.
+        const Scalings next = scalings_of(from + (batches > 1 ? 32 : 0));
 
         __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         __m256i biased = _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7FF));
@@ -103,20 +131,11 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
                                           _mm256_cmpeq_epi64(biased, _mm256_set1_epi64x(0x7FF)));
         if (!_mm256_testz_si256(unusual, unusual)) [[unlikely]] {
             out = write_one_at_a_time(out, from, lasts);
+            scalings = next;
             continue;
         }
-
-        // Table lookups are quicker one at a time than gathered.
-        Scaling scalings[4];
-        for (std::size_t i = 0; i < 4; ++i)
-            scalings[i] = normal_scaling(load_little_endian<std::uint64_t>(from + 8 * i));
-        __m256i power = _mm256_setr_epi64x(
-            static_cast<long long>(scalings[0].row->power_high),
-            static_cast<long long>(scalings[1].row->power_high),
-            static_cast<long long>(scalings[2].row->power_high),
-            static_cast<long long>(scalings[3].row->power_high));
-        __m256i shift = _mm256_setr_epi64x(scalings[0].shift, scalings[1].shift, scalings[2].shift,
-                                           scalings[3].shift);
+        const __m256i power = scalings.power;
+        const __m256i shift = scalings.shift;
 
         __m256i m = _mm256_or_si256(_mm256_slli_epi64(bits, 11), _mm256_set1_epi64x(LLONG_MIN));
         __m256i top = multiply_high(_mm256_srlv_epi64(m, shift), power);
@@ -131,14 +150,17 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         __m256i hard = _mm256_or_si256(close_call, next_decade);
         if (!_mm256_testz_si256(hard, hard)) [[unlikely]] {
             out = write_one_at_a_time(out, from, lasts);
+            scalings = next;
             continue;
         }
 
-        // The 13 digits as the first seven and the last six: whole numbers below 2^52
-        // divide exactly enough as doubles for the quotient's floor.
+        // The 13 digits as the first seven and the last six. The floor of (n + 1/2)
+        // * 10^-6 is n / 10^6 for whole numbers n below 2^52: the product lies at least
+        // 10^-6 / 2 from every whole number, and its rounding errors stay below 10^-8.
         __m256d whole = as_doubles(digits);
-        __m256d leading = _mm256_round_pd(_mm256_div_pd(whole, _mm256_set1_pd(1e6)),
-                                          _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        __m256d leading = _mm256_round_pd(
+            _mm256_mul_pd(_mm256_add_pd(whole, _mm256_set1_pd(0.5)), _mm256_set1_pd(1e-6)),
+            _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         __m256d trailing = _mm256_sub_pd(whole, _mm256_mul_pd(leading, _mm256_set1_pd(1e6)));
         __m256i leading_digits = as_whole(leading);
         __m256i trailing_digits = as_whole(trailing);
@@ -155,13 +177,14 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         };
 
         for (std::size_t i = 0; i < 4; ++i) {
-            const DecimalExponent& row = *scalings[i].row;
+            const DecimalExponent& row = *scalings.of[i].row;
             *out = '-';
             out += from[8 * i + 7] >> 7;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), texts[i]);
             std::memcpy(out + 15, row.exponent_text, 4);
             out = end_item(out + 16 + row.exponent_digits, (lasts >> i & 1) != 0);
         }
+        scalings = next;
     }
     column = at;
     return out;

@@ -18,24 +18,25 @@ inline char* end_item(char* out, bool last)
 
 struct LineEnds {
     std::int32_t columns;
-    std::int32_t batch;      // items a pass, at most 8
-    std::uint32_t periodic;  // up to 8 columns: bit k set when k + 1 is a multiple of columns
+    std::int32_t batch;      // items a pass, at most 16
+    std::uint32_t periodic;  // up to 16 columns: bit k set when k + 1 is a multiple of columns
     std::int32_t step;       // the column a batch on, less the column now, modulo columns
 };
 
 inline LineEnds line_ends(std::int32_t columns, std::int32_t batch)
 {
     LineEnds ends = {columns, batch, 0, batch % columns};
-    for (std::int32_t k = 0; k < 16 && columns <= 8; ++k)
+    for (std::int32_t k = 0; k < 32 && columns <= 16; ++k)
         if ((k + 1) % columns == 0)
             ends.periodic |= 1u << k;
     return ends;
 }
 
-// The mask for a batch whose first item is in column at.
+// The mask for a batch whose first item is in column at. Of more columns than a
+// batch holds items, at most one ends a line in any batch.
 inline std::uint32_t last_columns(const LineEnds& ends, std::int32_t at)
 {
-    if (ends.columns <= 8)
+    if (ends.columns <= 16)
         return (ends.periodic >> (at - 1)) & ((1u << ends.batch) - 1);
     std::int32_t lane = ends.columns - at;
     return lane < ends.batch ? 1u << lane : 0;

@@ -1,0 +1,89 @@
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
+#include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
+#include "conversion/items/double_items_avx512.h"
+#include "tests/test_support.h"
+#include "tools/hard_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The several-at-a-time paths must write exactly what the one-at-a-time formatter
+// writes, whose exactness its own tests establish. A batch with a value a path
+// cannot take goes one at a time, so such values are mixed in at every lane of
+// the widest batch, and so are those a path takes its own way: zero of either
+// sign, the edges of every decade, three-digit exponents beside two-digit ones.
+std::vector<double> hard_values()
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double unusual[] = {
+        0.0, -0.0, infinity, -infinity, std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::denorm_min(), -2.5e-310,
+        9.99999999999996e20, -9.99999999999999e-5,  // round up into the next decade
+        9.9999999999995e99, 1e100, -1e-100,  // exponents of two digits and of three
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+        1000000000000.5, 12345678901225.0};  // ties below 1e13 and from 1e13 up
+    std::vector<double> values;
+    for (double value : unusual)
+        for (int lane = 0; lane < 8; ++lane) {
+            values.insert(values.end(), {1.5, -2.25, 3e100, -4e-100, 5e-5, -6e13, 7e99, -8e-99});
+            values[values.size() - 8 + static_cast<std::size_t>(lane)] = value;
+        }
+    std::mt19937_64 random(45);
+    for (int k = -323; k <= 308; ++k) {
+        double power = nearest_power_of_ten(k);
+        for (double value : {std::nextafter(power, 0.0), power, std::nextafter(power, infinity)})
+            values.insert(values.end(), {value, -value});
+        values.push_back(near_midpoint(random, k));
+        values.push_back(tie_below_1e13(random, static_cast<int>(random() % (MAX_TIE_SCALE + 1))));
+        values.push_back(tie_from_1e13(random, static_cast<int>(random() % MAX_TIE_DROPPED) + 1));
+    }
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(std::bit_cast<double>(random()));  // NaNs and all
+    for (int i = 0; i < 20000; ++i) {  // zeros and negative values among measurement-like ones
+        double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 80);
+        values.push_back(random() % 7 == 0 ? 0.0 : random() % 2 == 0 ? value : -value);
+    }
+    values.resize(values.size() / 8 * 8);
+    return values;
+}
+
+
+void expect_matches_items_one_by_one(const BatchPath& path)
+{
+    if (!path.supported())
+        GTEST_SKIP() << "no " << path.name << " here";
+    const std::vector<double> values = hard_values();
+    std::vector<std::string> items;
+    for (double value : values) {
+        char item[MAX_DOUBLE_ITEM + 2];
+        items.emplace_back(item, write_double_item(item, value));
+    }
+    expect_batches_write(path.write, zeb_doubles(values), path.batch_bytes, path.write_span, items,
+                         {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {7, 6}, {8, 8}, {9, 2},
+                          {17, 16}, {1000, 998}});
+}
+
+TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
+{
+    expect_matches_items_one_by_one(
+        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN});
+}
+
+TEST(DoubleItemsAvx512, MatchesTheItemsOneByOne)
+{
+    expect_matches_items_one_by_one({"AVX-512", avx512_supported, write_double_items_avx512, 64,
+                                     DOUBLE_ITEMS_AVX512_WRITE_SPAN});
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "conversion/items/avx2_supported.h"
+#include "conversion/items/avx512_supported.h"
+#include "conversion/items/long_items_avx2.h"
+#include "conversion/items/long_items_avx512.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+void expect_matches_printf_in_every_column_layout(const BatchPath& path)
+{
+    if (!path.supported())
+        GTEST_SKIP() << "no " << path.name << " here";
+
+    // Every length and sign at each of the sixteen lanes, then random values of every length.
+    std::vector<int> values;
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10)
+        for (std::int64_t near : {power - 1, power, power + 1})
+            for (std::int64_t signed_near : {near, -near})
+                values.insert(values.end(), 17, static_cast<int>(signed_near));
+    values.insert(values.end(), 17, std::numeric_limits<int>::min());
+    values.insert(values.end(), 17, std::numeric_limits<int>::max());
+    std::mt19937 random(44);
+    for (int i = 0; i < 200000; ++i) {
+        auto magnitude = static_cast<int>(random() >> (i % 32 + 1));
+        values.push_back(random() % 2 == 0 ? magnitude : -magnitude);
+    }
+    values.resize(values.size() / 16 * 16);
+    std::vector<std::string> items;
+    for (int value : values) {
+        char item[16];
+        int length = std::snprintf(item, sizeof item, "%li", static_cast<long>(value));
+        items.emplace_back(item, static_cast<std::size_t>(length));
+    }
+
+    const std::int32_t maximum = std::numeric_limits<std::int32_t>::max();
+    expect_batches_write(path.write, zeb_longs(values), path.batch_bytes, path.write_span, items,
+                         {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {5, 4}, {7, 7}, {8, 3}, {9, 9}, {12, 5},
+                          {15, 15}, {16, 12}, {17, 3}, {1000, 997}, {maximum, maximum - 5},
+                          {maximum, 1}});
+}
+
+TEST(LongItemsAvx2, MatchesPrintfInEveryColumnLayout)
+{
+    expect_matches_printf_in_every_column_layout(
+        {"AVX2", avx2_supported, write_long_items_avx2, 32, LONG_ITEMS_AVX2_WRITE_SPAN});
+}
+
+TEST(LongItemsAvx512, MatchesPrintfInEveryColumnLayout)
+{
+    expect_matches_printf_in_every_column_layout({"AVX-512", avx512_supported,
+                                                  write_long_items_avx512, 64,
+                                                  LONG_ITEMS_AVX512_WRITE_SPAN});
+}
+
+}  // namespace
