@@ -4,6 +4,7 @@
 #include "conversion/platform/mapped_input.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,12 @@ int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns
     if (bytes < size)
         return 0;
     const std::size_t most = buffers.input_bytes / value_size(reader.kind);
+    // What a write leaves goes before the next block's items.
+    const std::size_t alignment =
+        buffers.output_bytes - formatted_bytes(buffers.input_bytes) >= WRITE_ALIGNMENT
+            ? WRITE_ALIGNMENT
+            : 1;
+    FormattedItems left = {buffers.output, 0, 0};
     int status = 0;
     begin_reading_in_place();
     for (bool mapped = true; mapped && bytes - reader.values_read * size >= size;) {
@@ -57,7 +64,7 @@ int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns
                              reader.kind,
                              columns,
                              reader.values_read,
-                             buffers.output,
+                             buffers.output + left.size,
                              nullptr};
             at += block.count * value_size(reader.kind);
             // A block that a fault cut short, or one read after the file was cut
@@ -70,17 +77,21 @@ int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns
             }
             const FormattedItems items = {buffers.output,
                                           static_cast<std::size_t>(block.end - buffers.output),
-                                          static_cast<std::int64_t>(block.count)};
-            if (write_to_table(table, &items, 1) != 0) {
+                                          left.items + static_cast<std::int64_t>(block.count)};
+            if (write_aligned(table, items, alignment, left) != 0) {
                 status = -1;
                 mapped = false;
                 break;
             }
+            std::memmove(buffers.output, left.text, left.size);
+            left.text = buffers.output;
             reader.values_read += static_cast<std::int64_t>(block.count);
         }
         unmap_window(window);
     }
     end_reading_in_place();
+    if (status == 0 && left.size > 0)
+        status = write_to_table(table, &left, 1);
     return status;
 }
 

@@ -94,8 +94,8 @@ ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::i
 }
 
 // Ways to convert in a folder with a limit on file sizes: the program itself, in
-// its own shape, on all processors and on one, where it reads a file in place;
-// and
+// its own shape, on all processors and on one, where it reads a file in place
+// and ends its writes on multiples of WRITE_ALIGNMENT of the table; and
 // convert_file in blocks of 4 KiB with 10 threads, which has many blocks in
 // flight when a fault comes. All print the conversion's messages last.
 using Conversion = std::function<ChildRun(const std::vector<std::string>& args, const std::string& dir,
@@ -220,6 +220,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
             0,                                   // not one byte
             1000,                                // inside the first item written
             1536 * 1024 + 7,                     // after much of the table was stored
+            2 << 20,                             // where a write ends on one processor
             item_end,                            // right after an item's TAB
             static_cast<long>(full.size()) - 1,  // all but the last LF: that item is not whole
             static_cast<long>(full.size()),      // room for exactly the whole table
