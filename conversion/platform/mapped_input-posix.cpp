@@ -52,10 +52,17 @@ int map_window(FileHandle file, std::int64_t offset, std::size_t size, MappedWin
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || offset % page != 0)
         return -1;
-    void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor(file),
+    void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor(file),
                       static_cast<off_t>(offset));
     if (data == MAP_FAILED)
         return -1;
+    // Where the system offers them, pages of 2 MiB: a file not yet in memory is
+    // then read in large pieces, faster than read() would, and one that is, is
+    // mapped with few entries. The window's pages are then mapped in one call
+    // instead of a fault each. Where either is not to be had, the pages fault in
+    // as they are read.
+    madvise(data, size, MADV_HUGEPAGE);
+    madvise(data, size, MADV_POPULATE_READ);
     window = {static_cast<const unsigned char*>(data), size};
     return 0;
 }
