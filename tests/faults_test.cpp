@@ -440,10 +440,9 @@ TEST(Faults, OtherBusErrorsStillEndTheProgram)
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
-            // A sanitizer tells of the fault on the standard error, and exits. A
-            // fault passed over would come again and again.
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
+            // What SIGBUS does here is what the system does: not a sanitizer's
+            // report. A fault passed over would come again and again.
+            std::signal(SIGBUS, SIG_DFL);
             alarm(20);
             begin_reading_in_place();
             Reading reading = {&in_b, 2 * page, 0};
@@ -458,8 +457,7 @@ TEST(Faults, OtherBusErrorsStillEndTheProgram)
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGBUS
-                                        : WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS)
             << "case " << fault << ", status " << status;
     }
     unmap_window(in_a);

@@ -78,13 +78,11 @@ bool holds_bytes_up_to(FileHandle file, std::int64_t end)
     return fstat(descriptor(file), &status) == 0 && status.st_size >= end;
 }
 
-// With SIGBUS not blocked while its handler runs, the jump back leaves the
-// signal mask as it was, and sigsetjmp need not save it at every call.
 void begin_reading_in_place()
 {
     struct sigaction action = {};
     action.sa_sigaction = on_bus_error;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, &earlier_action);
 }
@@ -96,7 +94,9 @@ void end_reading_in_place()
 
 int read_in_place(const MappedWindow& window, void (*read)(void* context), void* context)
 {
-    if (sigsetjmp(fault_exit, 0) != 0)
+    // The jump back unblocks SIGBUS, which stays blocked while its handler
+    // runs: a second fault would otherwise end the program.
+    if (sigsetjmp(fault_exit, 1) != 0)
         return -1;
     guarded_from = reinterpret_cast<std::uintptr_t>(window.data);
     guarded_to = guarded_from + window.size;
