@@ -370,7 +370,7 @@ void sum_bytes(void* context)
         reading.sum += reading.window->data[i];
 }
 
-void count_bus_errors(int) {}
+void count_bus_errors(int /*signal*/) {}
 
 // A window of four pages of a file cut to one and a half: reading up to the end
 // of the page at the cut works, that page's rest reading as zeros; reading past
@@ -382,11 +382,15 @@ TEST(Faults, ReadingInPlaceFromAFileCutShort)
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     write_file(dir.path("in.zeb"), std::string(4 * page, '\x01'));
     const int fd = open(dir.path("in.zeb").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
     MappedWindow window;
-    ASSERT_EQ(map_window(fd, 0, 4 * page, window), 0);
-    ASSERT_EQ(truncate(dir.path("in.zeb").c_str(), static_cast<off_t>(page + page / 2)), 0);
-    EXPECT_FALSE(holds_bytes_up_to(fd, static_cast<std::int64_t>(2 * page)));
+    const int mapped = fd < 0 ? -1 : map_window(fd, 0, 4 * page, window);
+    const int cut = truncate(dir.path("in.zeb").c_str(), static_cast<off_t>(page + page / 2));
+    const bool held = fd >= 0 && holds_bytes_up_to(fd, static_cast<std::int64_t>(2 * page));
+    if (fd >= 0)
+        close(fd);  // the mapping keeps the file
+    ASSERT_EQ(mapped, 0);
+    ASSERT_EQ(cut, 0);
+    EXPECT_FALSE(held);
 
     struct sigaction earlier = {};
     earlier.sa_handler = count_bus_errors;
@@ -416,7 +420,6 @@ TEST(Faults, ReadingInPlaceFromAFileCutShort)
     ASSERT_EQ(sigaction(SIGBUS, &before, &after), 0);
     EXPECT_EQ(after.sa_handler, count_bus_errors);
     unmap_window(window);
-    close(fd);
 }
 
 // Faults that are not of reading a window inside read_in_place end the process
@@ -432,8 +435,10 @@ TEST(Faults, OtherBusErrorsStillEndTheProgram)
     const int b = open(dir.path("b").c_str(), O_RDONLY);
     MappedWindow in_a;
     MappedWindow in_b;
-    ASSERT_EQ(map_window(a, 0, 2 * page, in_a), 0);
-    ASSERT_EQ(map_window(b, 0, 2 * page, in_b), 0);
+    const bool mapped = map_window(a, 0, 2 * page, in_a) == 0 && map_window(b, 0, 2 * page, in_b) == 0;
+    close(a);
+    close(b);
+    ASSERT_TRUE(mapped);
     ASSERT_EQ(truncate(dir.path("b").c_str(), 1), 0);
     enum Fault { IN_ANOTHER_MAPPING, OUTSIDE_READ_IN_PLACE, AFTER_THE_END };
     for (Fault fault : {IN_ANOTHER_MAPPING, OUTSIDE_READ_IN_PLACE, AFTER_THE_END}) {
@@ -462,8 +467,6 @@ TEST(Faults, OtherBusErrorsStillEndTheProgram)
     }
     unmap_window(in_a);
     unmap_window(in_b);
-    close(a);
-    close(b);
 }
 
 // A pipe whose reader goes away must fail the writes, not end the program: as

@@ -24,7 +24,7 @@ thread_local volatile std::uintptr_t guarded_to = 0;
 // What SIGBUS did before begin_reading_in_place.
 struct sigaction earlier_action;
 
-void on_bus_error(int, siginfo_t* info, void*)
+void on_bus_error(int /*signal*/, siginfo_t* info, void* /*context*/)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     if (at >= guarded_from && at < guarded_to) {
