@@ -26,9 +26,8 @@ struct InPlace {
 
 void format_in_place(void* context)
 {
-    InPlace& block = *static_cast<InPlace*>(context);
-    block.end =
-        format_block(block.output, block.values, block.count, block.kind, block.columns, block.first);
+    InPlace& b = *static_cast<InPlace*>(context);
+    b.end = format_block(b.output, b.values, b.count, b.kind, b.columns, b.first);
 }
 
 // A conversion from windows of a mapping: what stays the same from block to
@@ -102,10 +101,10 @@ int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns
     begin_reading_in_place();
     while (end == WindowEnd::DONE && bytes - reader.values_read * size >= size) {
         const std::int64_t offset = reader.values_read * size;
+        const auto length =
+            static_cast<std::size_t>(std::min<std::int64_t>(WINDOW_BYTES, bytes - offset));
         MappedWindow window;
-        if (map_window(reader.file, offset,
-                       static_cast<std::size_t>(std::min<std::int64_t>(WINDOW_BYTES, bytes - offset)),
-                       window) != 0)
+        if (map_window(reader.file, offset, length, window) != 0)
             break;
         end = convert_window(run, window, offset);
         unmap_window(window);

@@ -87,9 +87,9 @@ int write_aligned(TableFile& table, const FormattedItems& items, std::size_t ali
         kept = std::min(static_cast<std::size_t>(end & static_cast<std::int64_t>(alignment - 1)),
                         items.size);
     }
-    const FormattedItems whole = {items.text, items.size - kept,
-                                  items.items - count_whole_items(items.text + items.size - kept, kept)};
-    rest = {items.text + whole.size, kept, items.items - whole.items};
+    const std::int64_t items_kept = count_whole_items(items.text + items.size - kept, kept);
+    const FormattedItems whole = {items.text, items.size - kept, items.items - items_kept};
+    rest = {whole.text + whole.size, kept, items_kept};
     return whole.size == 0 ? 0 : write_to_table(table, &whole, 1);
 }
 
