@@ -61,10 +61,14 @@ QUIRVEN_AVX512 inline __m512i quotient(__m512i x, Divisor divisor)
     return quotient(x, _mm512_set1_epi64(static_cast<long long>(divisor.multiplier)), divisor);
 }
 
-// The constants of ten_thousands_rest and split_hundreds. A loop that holds
-// them in registers, or on its stack, spares a move from a general register
-// into the lanes for each at every pass, which the compiler makes where they
-// are made at each use.
+// The constants of ten_thousands_rest and split_hundreds, in every lane. A loop
+// that holds them in registers, or on its stack, spares a move from a general
+// register into the lanes for each at every pass, which the compiler makes
+// where they are made at each use.
+inline constexpr std::int64_t TEN_THOUSANDS_REST = (std::int64_t{1} << 52) - 10000;
+inline constexpr std::int16_t HUNDREDTHS = 5243;  // ceil(2^19 / 100)
+inline constexpr std::int16_t HUNDREDS_REST = 100 * 256 - 1;
+
 struct DigitConstants {
     __m512i ten_thousands_rest;
     __m512i hundredths;
@@ -73,8 +77,8 @@ struct DigitConstants {
 
 QUIRVEN_AVX512 inline DigitConstants digit_constants()
 {
-    return {_mm512_set1_epi64((std::int64_t{1} << 52) - 10000), _mm512_set1_epi16(5243),
-            _mm512_set1_epi16(25599)};
+    return {_mm512_set1_epi64(TEN_THOUSANDS_REST), _mm512_set1_epi16(HUNDREDTHS),
+            _mm512_set1_epi16(HUNDREDS_REST)};
 }
 
 // x - q * 10^4 for the quotient q of x by 10^4, plus 2^52 when q > 0: the bit

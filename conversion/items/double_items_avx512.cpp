@@ -248,8 +248,8 @@ QUIRVEN_AVX512 inline Constants make_constants()
             constant(static_cast<long long>(BY_10_000.multiplier)),
             constant(static_cast<long long>(BY_10_8.multiplier)),
             constant(static_cast<long long>(BY_10_12.multiplier)),
-            {constant((1LL << 52) - 10000), constant(5243 * EACH_16_BITS),
-             constant(25599 * EACH_16_BITS)}};
+            {constant(avx512::TEN_THOUSANDS_REST), constant(avx512::HUNDREDTHS * EACH_16_BITS),
+             constant(avx512::HUNDREDS_REST * EACH_16_BITS)}};
 }
 
 // A batch's first step: its values, and of each the decade k, the power of its
@@ -364,8 +364,8 @@ QUIRVEN_AVX512 inline Images images_of(const FirstStep& batch, Rounded rounded,
         _mm512_madd52lo_epu64(q12, magnitude, c.ten),
         _mm512_slli_epi64(avx512::ten_thousands_rest(q8, q12, c.digits), 16),
         _mm512_slli_epi64(avx512::ten_thousands_rest(q4, q8, c.digits), 32), 0xFE);
-    const __m512i all_groups =
-        _mm512_or_si512(groups, _mm512_slli_epi64(avx512::ten_thousands_rest(digits, q4, c.digits), 48));
+    const __m512i last_group = avx512::ten_thousands_rest(digits, q4, c.digits);
+    const __m512i all_groups = _mm512_or_si512(groups, _mm512_slli_epi64(last_group, 48));
     const avx512::Characters texts =
         avx512::split_tens(avx512::split_hundreds(all_groups, c.digits), pair_tables);
 
