@@ -12,16 +12,20 @@
 #include <cstdint>
 
 // The caller's memory for one block: input_bytes (at least one value's size) of
-// input, and formatted_bytes(input_bytes) of output.
+// input, and output_bytes, at least formatted_bytes(input_bytes), of output.
 struct BlockBuffers {
     unsigned char* input;
     std::size_t input_bytes;
     char* output;
+    std::size_t output_bytes;
 };
 
 // Converts the rest of reader's input into table, columns items a row. 0, or -1
 // when reading failed, once every value read before the failure has been
-// written. A failed write ends the run and shows in table.failed.
+// written. A failed write ends the run and shows in table.failed. A regular file
+// read from its start is converted where it lies in a mapping, where the system
+// offers that; with output_bytes of WRITE_ALIGNMENT more than a block needs, the
+// table's writes then end on multiples of that.
 int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t columns,
                           const BlockBuffers& buffers);
 

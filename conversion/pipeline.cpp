@@ -393,7 +393,7 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     // Blocks of at least one value each, no larger than the pool's.
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
-    const BlockBuffers alone = {input_pool, bytes, output_pool};
+    const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
     if (threads < 2)

@@ -1,5 +1,7 @@
 #include "conversion/table_writer.h"
 
+#include <algorithm>
+
 namespace {
 
 // The reserve runs a step ahead of the writes; what is left past the end of the
@@ -16,12 +18,23 @@ void reserve_ahead(TableFile& table, std::size_t size)
     }
 }
 
-// Every item ends in exactly one TAB or LF, and no item holds either.
+// Every item ends in exactly one TAB or LF, the bytes 9 and 10, and no item
+// holds either. What write_aligned leaves is counted at every call: in chunks
+// of a fixed size, whose sums fit a byte, the compiler counts many bytes at a
+// time.
 std::int64_t count_whole_items(const char* text, std::size_t size)
 {
+    constexpr std::size_t CHUNK = 128;
     std::int64_t items = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        items += text[i] == '\t' || text[i] == '\n';
+    std::size_t i = 0;
+    for (; i + CHUNK <= size; i += CHUNK) {
+        unsigned char ends = 0;
+        for (std::size_t j = 0; j < CHUNK; ++j)
+            ends += static_cast<unsigned char>(text[i + j] - '\t') <= 1;
+        items += ends;
+    }
+    for (; i < size; ++i)
+        items += static_cast<unsigned char>(text[i] - '\t') <= 1;
     return items;
 }
 
@@ -37,8 +50,8 @@ int create_table(TableFile& table, const char* name, FileHandle input)
         close_file(file);
         return -1;
     }
-    table = {.file = file, .reserving = identity.regular, .size = 0, .reserved = 0, .items = 0,
-             .failed = false};
+    table = {.file = file, .regular = identity.regular, .reserving = identity.regular, .size = 0,
+             .reserved = 0, .items = 0, .failed = false};
     return 0;
 }
 
@@ -63,6 +76,21 @@ int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t c
         table.items += blocks[i].items;
     }
     return 0;
+}
+
+int write_aligned(TableFile& table, const FormattedItems& items, std::size_t alignment,
+                  FormattedItems& rest)
+{
+    std::size_t kept = 0;
+    if (table.regular) {
+        const std::int64_t end = table.size + static_cast<std::int64_t>(items.size);
+        kept = std::min(static_cast<std::size_t>(end & static_cast<std::int64_t>(alignment - 1)),
+                        items.size);
+    }
+    const std::int64_t items_kept = count_whole_items(items.text + items.size - kept, kept);
+    const FormattedItems whole = {items.text, items.size - kept, items.items - items_kept};
+    rest = {whole.text + whole.size, kept, items_kept};
+    return whole.size == 0 ? 0 : write_to_table(table, &whole, 1);
 }
 
 int close_table(const TableFile& table)

@@ -13,7 +13,8 @@
 // The open table.
 struct TableFile {
     FileHandle file;
-    bool reserving;         // a regular file, and reserving its blocks has not failed
+    bool regular;           // a regular file, written from its start
+    bool reserving;         // regular, and reserving its blocks has not failed
     std::int64_t size;      // bytes in the file
     std::int64_t reserved;  // bytes reserved from the start of the file
     std::int64_t items;     // items that reached the file whole
@@ -39,6 +40,19 @@ int create_table(TableFile& table, const char* name, FileHandle input);
 // in one call where the system allows, and counts the items that reach the file
 // whole; 0, or -1 when not all of them did, which also sets table.failed.
 int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t count);
+
+// Writes that end on a multiple of this many bytes of a regular file cost the
+// file system several per cent less than others: it can then take the data in
+// large pages.
+inline constexpr std::size_t WRITE_ALIGNMENT = std::size_t{64} * 1024;
+
+// Writes items as write_to_table does, but for the bytes past the last multiple
+// of alignment (a power of two) of a regular table, which it leaves in rest, at
+// the end of items, for the caller to write at the start of a later call;
+// nothing is left where the table is no regular file. 0, or -1 when the write
+// failed.
+int write_aligned(TableFile& table, const FormattedItems& items, std::size_t alignment,
+                  FormattedItems& rest);
 
 // Gives back the blocks reserved past the end and closes the table; 0, or -1
 // when the system reports that written data was lost.

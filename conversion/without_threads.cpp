@@ -30,5 +30,5 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     if (bytes > BLOCK_BYTES)
         bytes = BLOCK_BYTES;
     ValueReader reader{.file = in, .kind = kind};
-    return convert_on_one_thread(reader, table, columns, {input, bytes, output});
+    return convert_on_one_thread(reader, table, columns, {input, bytes, output, OUTPUT_BYTES});
 }

@@ -4,12 +4,14 @@
 
 #include "conversion/convert_file.h"
 #include "conversion/pipeline.h"
+#include "conversion/platform/mapped_input.h"
 #include "tests/posix_support.h"
 #include "tests/screens.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -92,19 +94,33 @@ ChildRun convert_in_child(const std::string& dir, const std::string& foc, std::i
 }
 
 // Ways to convert in a folder with a limit on file sizes: the program itself, in
-// its own shape, and convert_file in blocks of 4 KiB with 10 threads, which has
-// many blocks in flight when a fault comes. Both print the conversion's messages
-// last.
+// its own shape, on all processors and on one, where it reads a file in place
+// and ends its writes on multiples of WRITE_ALIGNMENT of the table; and
+// convert_file in blocks of 4 KiB with 10 threads, which has many blocks in
+// flight when a fault comes. All print the conversion's messages last.
 using Conversion = std::function<ChildRun(const std::vector<std::string>& args, const std::string& dir,
                                           long file_size_limit)>;
 
-ChildRun run_the_program(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
+ChildRun run_the_program_under(const std::vector<std::string>& args, const std::string& dir,
+                               Limits limits, long file_size_limit)
 {
-    Limits limits;
     limits.file_size = file_size_limit;
     RunResult run = run_quirven(args, dir, limits);
     EXPECT_EQ(run.err, "");
     return {run.out, run.status};
+}
+
+ChildRun run_the_program(const std::vector<std::string>& args, const std::string& dir, long file_size_limit)
+{
+    return run_the_program_under(args, dir, {}, file_size_limit);
+}
+
+ChildRun run_the_program_on_one_processor(const std::vector<std::string>& args, const std::string& dir,
+                                          long file_size_limit)
+{
+    Limits limits;
+    limits.one_processor = true;
+    return run_the_program_under(args, dir, limits, file_size_limit);
 }
 
 // Takes -foc, -sl and -typl from args, as the program would. A limit on file
@@ -140,6 +156,7 @@ ChildRun run_in_small_blocks(const std::vector<std::string>& args, const std::st
 
 const std::pair<const char*, Conversion> conversions[] = {
     {"the program", run_the_program},
+    {"the program on one processor", run_the_program_on_one_processor},
     {"small blocks", run_in_small_blocks},
 };
 
@@ -203,6 +220,7 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
             0,                                   // not one byte
             1000,                                // inside the first item written
             1536 * 1024 + 7,                     // after much of the table was stored
+            2 << 20,                             // where a write ends on one processor
             item_end,                            // right after an item's TAB
             static_cast<long>(full.size()) - 1,  // all but the last LF: that item is not whole
             static_cast<long>(full.size()),      // room for exactly the whole table
@@ -262,20 +280,37 @@ TEST(Faults, PipeWhoseWriterStopsInsideAValue)
     }
 }
 
-// The input shrinks while it is read. A pipe as the table holds the converter's
-// writer at its first write, and its reader gets only as far ahead as the blocks
-// of its pool hold (a few MiB), long before the cut; the values before the cut
-// are converted, the fragment at the cut is dropped.
-TEST(Faults, InputTruncatedDuringTheRun)
+// The input changes while it is read: after the first byte of the table, cut
+// short, or grown. A pipe as the table holds the converter's writer at its first
+// write, and its reader gets only as far ahead as the blocks of its pool hold (a
+// few MiB), long before the change. The table is what reading the file to its
+// end would give, whichever way it is read: the values before a cut, the
+// fragment at the cut dropped, and no message; or all of them. On one thread the
+// input is read in place from a mapping, where a page past the new end is a
+// fault and the rest of the page at the cut reads as zeros.
+struct InputChange {
+    const char* what;
+    Shape shape;
+    off_t size;  // the input's size after the change
+};
+
+void expect_the_table_of_the_changed_input(const InputChange& change)
 {
+    SCOPED_TRACE(change.what);
     ScratchDir dir;
     std::vector<double> values(1 << 20);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i) * 3 - 1e6;
-    write_file(dir.path("in.zeb"), zeb_doubles(values));
-    const off_t cut = (6 << 20) + 3;
+    const std::string bytes = zeb_doubles(values);
+    write_file(dir.path("in.zeb"), bytes);
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
 
+    // Grown by values that follow on from those before.
+    std::vector<double> grown(static_cast<std::size_t>(change.size) / 8);
+    for (std::size_t i = 0; i < grown.size(); ++i)
+        grown[i] = static_cast<double>(i) * 3 - 1e6;
+    const std::string added = zeb_doubles(grown).substr(std::min(bytes.size(), grown.size() * 8)) +
+                              std::string(static_cast<std::size_t>(change.size) % 8, '\x7f');
     std::string table;
     std::thread reader([&] {
         int fd = open(dir.path("table").c_str(), O_RDONLY);
@@ -283,21 +318,155 @@ TEST(Faults, InputTruncatedDuringTheRun)
         ssize_t n = read(fd, chunk, 1);
         if (n > 0)
             table.append(chunk, 1);
-        if (truncate(dir.path("in.zeb").c_str(), cut) != 0)
-            std::abort();
+        if (static_cast<std::size_t>(change.size) < bytes.size()) {
+            if (truncate(dir.path("in.zeb").c_str(), change.size) != 0)
+                std::abort();
+        } else {
+            std::ofstream(dir.path("in.zeb"), std::ios::binary | std::ios::app) << added;
+        }
         while ((n = read(fd, chunk, sizeof chunk)) > 0)
             table.append(chunk, static_cast<std::size_t>(n));
         close(fd);
     });
     start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("table").c_str(), 2, Double);
+    convert_file(dir.path("in.zeb").c_str(), dir.path("table").c_str(), 2, Double, change.shape);
     std::string console = end_capture();
     reader.join();
 
-    values.resize(cut / 8);
-    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(values), Double), 2)), "");
+    const auto n = static_cast<long long>(grown.size());
+    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(grown), Double), 2)), "");
     EXPECT_EQ(console, "Otevren soubor " + dir.path("in.zeb") + "\nVytvoren soubor " + dir.path("table") +
-                           "\n" + summary(cut / 8, cut / 16));
+                           "\n" + summary(n, n / 2));
+}
+
+TEST(Faults, InputThatChangesDuringTheRun)
+{
+    const Shape one_thread = {production_shape().block_bytes, 1};
+    const Shape small_blocks = {4096, 1};
+    const InputChange changes[] = {
+        {"cut short, all processors", production_shape(), (6 << 20) + 3},
+        {"cut short, one thread: a fault in a block", one_thread, (6 << 20) + 3},
+        {"cut short, one thread: a block ends in the page at the cut", one_thread, (6 << 20) - 100},
+        {"cut short, one thread: within the first window", small_blocks, (1 << 20) + 5},
+        {"cut short, one thread: where a window starts", one_thread, 4 << 20},
+        {"grown, all processors", production_shape(), (9 << 20) + 5},
+        {"grown, one thread", one_thread, (9 << 20) + 5},
+    };
+    for (const InputChange& change : changes)
+        expect_the_table_of_the_changed_input(change);
+}
+
+// Bytes of a window read in place, summed.
+struct Reading {
+    const MappedWindow* window;
+    std::size_t bytes;
+    unsigned sum;
+};
+
+void sum_bytes(void* context)
+{
+    Reading& reading = *static_cast<Reading*>(context);
+    for (std::size_t i = 0; i < reading.bytes; ++i)
+        reading.sum += reading.window->data[i];
+}
+
+void count_bus_errors(int /*signal*/) {}
+
+// A window of four pages of a file cut to one and a half: reading up to the end
+// of the page at the cut works, that page's rest reading as zeros; reading past
+// it ends read_in_place alone, again and again; and SIGBUS does afterwards what
+// it did before.
+TEST(Faults, ReadingInPlaceFromAFileCutShort)
+{
+    ScratchDir dir;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    write_file(dir.path("in.zeb"), std::string(4 * page, '\x01'));
+    const int fd = open(dir.path("in.zeb").c_str(), O_RDONLY);
+    MappedWindow window;
+    const int mapped = fd < 0 ? -1 : map_window(fd, 0, 4 * page, window);
+    const int cut = truncate(dir.path("in.zeb").c_str(), static_cast<off_t>(page + page / 2));
+    const bool held = fd >= 0 && holds_bytes_up_to(fd, static_cast<std::int64_t>(2 * page));
+    if (fd >= 0)
+        close(fd);  // the mapping keeps the file
+    ASSERT_EQ(mapped, 0);
+    ASSERT_EQ(cut, 0);
+    EXPECT_FALSE(held);
+
+    struct sigaction earlier = {};
+    earlier.sa_handler = count_bus_errors;
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGBUS, &earlier, &before), 0);
+    begin_reading_in_place();
+    const struct {
+        std::size_t bytes;
+        int status;
+        std::size_t sum;
+    } cases[] = {
+        {page, 0, page},
+        {2 * page, 0, page + page / 2},
+        {3 * page, -1, 0},
+        {page / 2, 0, page / 2},
+        {4 * page, -1, 0},
+    };
+    for (const auto& c : cases) {
+        Reading reading = {&window, c.bytes, 0};
+        EXPECT_EQ(read_in_place(window, sum_bytes, &reading), c.status) << c.bytes << " bytes";
+        if (c.status == 0) {
+            EXPECT_EQ(reading.sum, c.sum) << c.bytes << " bytes";
+        }
+    }
+    end_reading_in_place();
+    struct sigaction after = {};
+    ASSERT_EQ(sigaction(SIGBUS, &before, &after), 0);
+    EXPECT_EQ(after.sa_handler, count_bus_errors);
+    unmap_window(window);
+}
+
+// Faults that are not of reading a window inside read_in_place end the process
+// as they would without its handler: in another mapping, in a window outside
+// read_in_place, and after end_reading_in_place.
+TEST(Faults, OtherBusErrorsStillEndTheProgram)
+{
+    ScratchDir dir;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    write_file(dir.path("a"), std::string(2 * page, '\x01'));
+    write_file(dir.path("b"), std::string(2 * page, '\x01'));
+    const int a = open(dir.path("a").c_str(), O_RDONLY);
+    const int b = open(dir.path("b").c_str(), O_RDONLY);
+    MappedWindow in_a;
+    MappedWindow in_b;
+    const bool mapped = map_window(a, 0, 2 * page, in_a) == 0 && map_window(b, 0, 2 * page, in_b) == 0;
+    close(a);
+    close(b);
+    ASSERT_TRUE(mapped);
+    ASSERT_EQ(truncate(dir.path("b").c_str(), 1), 0);
+    enum Fault { IN_ANOTHER_MAPPING, OUTSIDE_READ_IN_PLACE, AFTER_THE_END };
+    for (Fault fault : {IN_ANOTHER_MAPPING, OUTSIDE_READ_IN_PLACE, AFTER_THE_END}) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // What SIGBUS does here is what the system does: not a sanitizer's
+            // report. A fault passed over would come again and again.
+            std::signal(SIGBUS, SIG_DFL);
+            alarm(20);
+            begin_reading_in_place();
+            Reading reading = {&in_b, 2 * page, 0};
+            if (fault == IN_ANOTHER_MAPPING) {
+                read_in_place(in_a, sum_bytes, &reading);
+            } else {
+                if (fault == AFTER_THE_END)
+                    end_reading_in_place();
+                sum_bytes(&reading);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS)
+            << "case " << fault << ", status " << status;
+    }
+    unmap_window(in_a);
+    unmap_window(in_b);
 }
 
 // A pipe whose reader goes away must fail the writes, not end the program: as

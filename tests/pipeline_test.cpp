@@ -53,6 +53,8 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
         {"rows longer than a block", 3000, 0, 64, Double, 1000},
         {"more columns than values", 3000, 0, 100, Long, 2147483647},
         {"many blocks", 200000, 2, 4096, Long, 3},
+        // On one thread, a file read in place from a mapping, in windows of a few MiB.
+        {"blocks across the windows of a mapping", 700000, 5, 12288, Double, 3},
     };
     std::uint64_t seed = 1;
     for (const Case& c : cases) {

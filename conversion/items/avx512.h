@@ -48,29 +48,62 @@ consteval bool exact_below(Divisor d, std::uint64_t limit)
     return __uint128_t{limit} * (__uint128_t{d.multiplier} * d.divisor - scale) < scale;
 }
 
-// The quotients of the 64-bit lanes, each below the divisor's limit.
+// The quotients of the 64-bit lanes, each below the divisor's limit, with the
+// divisor's multiplier in every lane of multiplier.
+QUIRVEN_AVX512 inline __m512i quotient(__m512i x, __m512i multiplier, Divisor divisor)
+{
+    const __m512i product = _mm512_madd52hi_epu64(_mm512_setzero_si512(), x, multiplier);
+    return _mm512_srli_epi64(product, static_cast<unsigned>(divisor.shift));
+}
+
 QUIRVEN_AVX512 inline __m512i quotient(__m512i x, Divisor divisor)
 {
-    const __m512i product = _mm512_madd52hi_epu64(
-        _mm512_setzero_si512(), x,
-        _mm512_set1_epi64(static_cast<long long>(divisor.multiplier)));
-    return _mm512_srli_epi64(product, static_cast<unsigned>(divisor.shift));
+    return quotient(x, _mm512_set1_epi64(static_cast<long long>(divisor.multiplier)), divisor);
+}
+
+// The constants of ten_thousands_rest and split_hundreds, in every lane. A loop
+// that holds them in registers, or on its stack, spares a move from a general
+// register into the lanes for each at every pass, which the compiler makes
+// where they are made at each use.
+inline constexpr std::int64_t TEN_THOUSANDS_REST = (std::int64_t{1} << 52) - 10000;
+inline constexpr std::int16_t HUNDREDTHS = 5243;  // ceil(2^19 / 100)
+inline constexpr std::int16_t HUNDREDS_REST = 100 * 256 - 1;
+
+struct DigitConstants {
+    __m512i ten_thousands_rest;
+    __m512i hundredths;
+    __m512i hundreds_rest;
+};
+
+QUIRVEN_AVX512 inline DigitConstants digit_constants()
+{
+    return {_mm512_set1_epi64(TEN_THOUSANDS_REST), _mm512_set1_epi16(HUNDREDTHS),
+            _mm512_set1_epi16(HUNDREDS_REST)};
 }
 
 // x - q * 10^4 for the quotient q of x by 10^4, plus 2^52 when q > 0: the bit
 // above the remainder's that a shift by 12 or more drops.
+QUIRVEN_AVX512 inline __m512i ten_thousands_rest(__m512i x, __m512i q, const DigitConstants& c)
+{
+    return _mm512_madd52lo_epu64(x, q, c.ten_thousands_rest);
+}
+
 QUIRVEN_AVX512 inline __m512i ten_thousands_rest(__m512i x, __m512i q)
 {
-    return _mm512_madd52lo_epu64(x, q, _mm512_set1_epi64((std::int64_t{1} << 52) - 10000));
+    return ten_thousands_rest(x, q, digit_constants());
 }
 
 // Numbers below 10^4 in the 16-bit lanes as two bytes each, the hundreds below
 // and the rest above: (x << 8) - (x / 100) * (100 * 256 - 1), modulo 2^16.
+QUIRVEN_AVX512 inline __m512i split_hundreds(__m512i x, const DigitConstants& c)
+{
+    const __m512i hundreds = _mm512_srli_epi16(_mm512_mulhi_epu16(x, c.hundredths), 3);
+    return _mm512_sub_epi16(_mm512_slli_epi16(x, 8), _mm512_mullo_epi16(hundreds, c.hundreds_rest));
+}
+
 QUIRVEN_AVX512 inline __m512i split_hundreds(__m512i x)
 {
-    const __m512i hundreds = _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(5243)), 3);
-    return _mm512_sub_epi16(_mm512_slli_epi16(x, 8),
-                            _mm512_mullo_epi16(hundreds, _mm512_set1_epi16(25599)));
+    return split_hundreds(x, digit_constants());
 }
 
 // The two characters of each byte value, for the byte permutes of split_tens:

@@ -189,6 +189,8 @@ QUIRVEN_AVX512 inline char* store_in_order(char* store, __m512i a, __m512i b, st
     return store + (steps >> 24 & 0xFF);
 }
 
+constexpr long long EACH_16_BITS = 0x0001000100010001;
+
 // The loop's constants, made once.
 struct Constants {
     __m512i one;
@@ -212,6 +214,11 @@ struct Constants {
     __m512i tab_tail;
     __m512i line_end_tail;
     __m512i minus_less_plus;
+    __m512i by_10;  // the divisors' multipliers
+    __m512i by_10_000;
+    __m512i by_10_8;
+    __m512i by_10_12;
+    avx512::DigitConstants digits;
 };
 
 QUIRVEN_AVX512 inline Constants make_constants()
@@ -236,7 +243,13 @@ QUIRVEN_AVX512 inline Constants make_constants()
             constant(100),
             constant_bytes(TAB_TAIL),
             constant_bytes(LINE_END_TAIL),
-            constant('-' - '+')};
+            constant('-' - '+'),
+            constant(static_cast<long long>(BY_10.multiplier)),
+            constant(static_cast<long long>(BY_10_000.multiplier)),
+            constant(static_cast<long long>(BY_10_8.multiplier)),
+            constant(static_cast<long long>(BY_10_12.multiplier)),
+            {constant(avx512::TEN_THOUSANDS_REST), constant(avx512::HUNDREDTHS * EACH_16_BITS),
+             constant(avx512::HUNDREDS_REST * EACH_16_BITS)}};
 }
 
 // A batch's first step: its values, and of each the decade k, the power of its
@@ -294,7 +307,7 @@ QUIRVEN_AVX512 inline Rounded round_batch(const FirstStep& batch, const Constant
     const __m512i rounding = _mm512_mask_add_epi64(_mm512_add_epi64(top, c.half), next_decade,
                                                    _mm512_add_epi64(top, c.half), c.next_decade_half);
     const __m512i whole = _mm512_srli_epi64(rounding, POINT);
-    const __m512i tenth = avx512::quotient(whole, BY_10);
+    const __m512i tenth = avx512::quotient(whole, c.by_10, BY_10);
     const __mmask8 near = _mm512_testn_epi64_mask(rounding, c.decided_bits);
     const __mmask8 tens = _mm512_cmpeq_epi64_mask(
         whole, _mm512_madd52lo_epu64(_mm512_setzero_si512(), tenth, c.ten));
@@ -344,17 +357,17 @@ QUIRVEN_AVX512 inline Images images_of(const FirstStep& batch, Rounded rounded,
     // Four groups of digits in the 16-bit lanes: the exponent's three and the
     // first digit, then three groups of four.
     const __m512i magnitude = _mm512_abs_epi64(exponent);
-    const __m512i q12 = avx512::quotient(digits, BY_10_12);
-    const __m512i q8 = avx512::quotient(digits, BY_10_8);
-    const __m512i q4 = avx512::quotient(digits, BY_10_000);
+    const __m512i q12 = avx512::quotient(digits, c.by_10_12, BY_10_12);
+    const __m512i q8 = avx512::quotient(digits, c.by_10_8, BY_10_8);
+    const __m512i q4 = avx512::quotient(digits, c.by_10_000, BY_10_000);
     const __m512i groups = _mm512_ternarylogic_epi64(
         _mm512_madd52lo_epu64(q12, magnitude, c.ten),
-        _mm512_slli_epi64(avx512::ten_thousands_rest(q8, q12), 16),
-        _mm512_slli_epi64(avx512::ten_thousands_rest(q4, q8), 32), 0xFE);
-    const __m512i all_groups =
-        _mm512_or_si512(groups, _mm512_slli_epi64(avx512::ten_thousands_rest(digits, q4), 48));
+        _mm512_slli_epi64(avx512::ten_thousands_rest(q8, q12, c.digits), 16),
+        _mm512_slli_epi64(avx512::ten_thousands_rest(q4, q8, c.digits), 32), 0xFE);
+    const __m512i last_group = avx512::ten_thousands_rest(digits, q4, c.digits);
+    const __m512i all_groups = _mm512_or_si512(groups, _mm512_slli_epi64(last_group, 48));
     const avx512::Characters texts =
-        avx512::split_tens(avx512::split_hundreds(all_groups), pair_tables);
+        avx512::split_tens(avx512::split_hundreds(all_groups, c.digits), pair_tables);
 
     __m512i tails = _mm512_mask_blend_epi64(static_cast<__mmask8>(lasts), c.tab_tail, c.line_end_tail);
     tails = _mm512_mask_add_epi64(tails, _mm512_cmplt_epi64_mask(exponent, _mm512_setzero_si512()),
