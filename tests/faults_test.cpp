@@ -370,7 +370,8 @@ void sum_bytes(void* context)
         reading.sum += reading.window->data[i];
 }
 
-void count_bus_errors(int /*signal*/) {}
+// Stands for a handler that the program had before it read in place.
+void bus_handler_before(int /*signal*/) {}
 
 // A window of four pages of a file cut to one and a half: reading up to the end
 // of the page at the cut works, that page's rest reading as zeros; reading past
@@ -393,7 +394,7 @@ TEST(Faults, ReadingInPlaceFromAFileCutShort)
     EXPECT_FALSE(held);
 
     struct sigaction earlier = {};
-    earlier.sa_handler = count_bus_errors;
+    earlier.sa_handler = bus_handler_before;
     struct sigaction before = {};
     ASSERT_EQ(sigaction(SIGBUS, &earlier, &before), 0);
     begin_reading_in_place();
@@ -418,7 +419,7 @@ TEST(Faults, ReadingInPlaceFromAFileCutShort)
     end_reading_in_place();
     struct sigaction after = {};
     ASSERT_EQ(sigaction(SIGBUS, &before, &after), 0);
-    EXPECT_EQ(after.sa_handler, count_bus_errors);
+    EXPECT_EQ(after.sa_handler, bus_handler_before);
     unmap_window(window);
 }
 
