@@ -23,9 +23,7 @@ struct BlockBuffers {
 // Converts the rest of reader's input into table, columns items a row. 0, or -1
 // when reading failed, once every value read before the failure has been
 // written. A failed write ends the run and shows in table.failed. A regular file
-// read from its start is converted where it lies in a mapping, where the system
-// offers that; with output_bytes of WRITE_ALIGNMENT more than a block needs, the
-// table's writes then end on multiples of that.
+// read from its start is converted where it lies, as convert_in_place does.
 int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t columns,
                           const BlockBuffers& buffers);
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // The input read in place, from windows of a mapping of the file, instead of
-// copied into a buffer: mapped_input-posix.cpp, or mapped_input-none.cpp for
-// the systems where the converter maps nothing (Windows, DOS), which then read
-// the file as before. The build picks one.
+// copied into a buffer. Only the POSIX systems have it (mapped_input-posix.cpp):
+// the converter maps nothing elsewhere (conversion/in_place.h).
 
 #include "conversion/platform/files.h"
 
