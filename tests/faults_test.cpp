@@ -584,6 +584,7 @@ TEST(Faults, ShortWritesThatGoOn)
         limits.one_processor = one_processor;
         const Started run = start_with_console({"-foc", "table", "-typl", "1"}, dir.root, limits);
         const int fd = open(dir.path("table").c_str(), O_RDONLY);
+        const auto capacity = static_cast<std::size_t>(fcntl(fd, F_GETPIPE_SZ));
         std::string table;
         char chunk[4096];
         long reads = 0;
@@ -591,7 +592,11 @@ TEST(Faults, ShortWritesThatGoOn)
         for (ssize_t n; table.size() <= full.size() && (n = read(fd, chunk, sizeof chunk)) > 0;) {
             table.append(chunk, static_cast<std::size_t>(n));
             // The pipe is full behind this read: the writer waits in its write.
-            if (++reads % 8 == 0) {
+            // Only while more of the table is to come than the pipe holds, so
+            // that the program cannot have gone on to its exit: there a
+            // sanitizer's leak check stops the process too, and a SIGCONT from
+            // here would take its stop away, leaving it waiting for good.
+            if (++reads % 8 == 0 && table.size() + capacity < full.size()) {
                 kill(run.pid, SIGSTOP);
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
                 kill(run.pid, SIGCONT);
