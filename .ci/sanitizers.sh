@@ -43,7 +43,7 @@ configure build-sanitize -DQUIRVEN_SANITIZE=ON
 cmake --build build-sanitize -j
 ASAN_OPTIONS="log_path=$reports/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
 UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --timeout 600 || status=1
 show_reports "$reports" || status=1
 
 configure build-tsan -DQUIRVEN_TSAN=ON
