@@ -74,6 +74,26 @@ void expect_matches_items_one_by_one(const BatchPath& path)
                           {17, 16}, {1000, 998}});
 }
 
+// No batch: nothing read, nothing written, even where fewer bytes than a batch
+// follow (the sanitizer build sees a read past the values).
+TEST(DoubleItemBatches, NoBatchReadsAndWritesNothing)
+{
+    const BatchPath paths[] = {
+        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN},
+        {"AVX-512", avx512_supported, write_double_items_avx512, 64, DOUBLE_ITEMS_AVX512_WRITE_SPAN},
+    };
+    for (const BatchPath& path : paths) {
+        if (!path.supported())
+            continue;
+        const std::vector<unsigned char> value(8, 0x40);
+        char out[1] = {'x'};
+        std::int32_t column = 2;
+        EXPECT_EQ(path.write(out, value.data(), 0, 3, column), out) << path.name;
+        EXPECT_EQ(column, 2) << path.name;
+        EXPECT_EQ(out[0], 'x') << path.name;
+    }
+}
+
 TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
 {
     expect_matches_items_one_by_one(

@@ -419,6 +419,9 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
     const Constants c = make_constants();
     std::int32_t at = column;
 
+    // The first step reads a whole batch ahead: with none, nothing is to be read.
+    if (batches == 0)
+        return out;
     // Two batches a pass, their steps side by side; the next two batches' table
     // look-ups are under way while these are written.
     FirstStep a = start_batch(from, c);
