@@ -5,7 +5,6 @@
 #include "conversion/platform/files.h"
 #include "conversion/table_writer.h"
 
-
 void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType typl)
 {
     convert_file(fic, foc, sl, typl, production_shape());
