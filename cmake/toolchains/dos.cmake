@@ -1,10 +1,10 @@
-# DOS in real mode on a 386 or later, as one .COM file, with Debian's i686 cross
-# compiler (g++-i686-linux-gnu) and its binutils:
+# DOS in real mode on a 386 or later, as one small-model MZ .EXE, with Debian's
+# i686 cross compiler (g++-i686-linux-gnu) and its binutils:
 # cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/dos.cmake
 #
 # -m16 makes 32-bit code that runs in a 16-bit segment, operand and address
-# prefixes added, with CS = DS = SS = ES: one 64 KiB segment for code, data
-# and stack. The host g++ would do too, but its -m16 needs the 32-bit headers
+# prefixes added: one segment of up to 64 KiB for the code, and one for the
+# data and the stack (conversion/platform/dos/exe.ld). The host g++ would do too, but its -m16 needs the 32-bit headers
 # of g++-multilib, which cannot be installed beside the i686 cross compiler.
 # There is no C or C++ library: the program brings the few functions it needs
 # (conversion/platform/dos/), and no coprocessor is needed, as the formatting
