@@ -127,12 +127,10 @@ check_long_count() {
 check_package() {
     local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
     shift 4
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    version=$(project_version "$build")
     name=quirven-$version-$suffix
     zip="$PWD/$build/$name.zip"
-    rm -f "$build"/quirven-*.zip
-    (cd "$build" && cpack -G ZIP >/dev/null)
-    [ -f "$zip" ] || fail "no $zip"
+    [ "$(windows_zip "$build")" = "$name" ] || fail "no $zip"
     folder=$(mktemp -d -p "$scratch")
     (cd "$folder" && cmake -E tar xf "$zip")
     listing=$(cd "$folder" && find . ! -type d | LC_ALL=C sort)

@@ -11,6 +11,12 @@
 # keeps that record in its shell. An architecture added later makes the lists
 # stale, so .ci/run adds every step's before the first.
 
+# project_version BUILD: the project's version, as the build folder BUILD's
+# CMake cache holds it.
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
 package_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }

@@ -75,7 +75,7 @@ build="build-package"
 cmake -S . -B "$build" -U QUIRVEN_MAINTAINER -DCMAKE_BUILD_TYPE=Release -DQUIRVEN_TESTS=OFF \
     -DQUIRVEN_WERROR=ON >/dev/null
 cmake --build "$build" -j >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(project_version "$build")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 maintainer="QUIRVEN developers <quirven@example.org>"
 echo "version $version"
@@ -172,7 +172,7 @@ if [ "$(id -u)" -eq 0 ]; then
     for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven; do
         [ ! -e "$file" ] || fail "$file left after dpkg -r"
     done
-    if dpkg-query -W -f='${Status}' quirven 2>/dev/null | grep -q 'install ok installed'; then
+    if package_installed quirven; then
         fail "quirven still installed after dpkg -r"
     fi
 else

@@ -52,15 +52,12 @@ done
 export LOCPATH=$work/locales
 
 # Runs the test suites named by the gtest filter $1 of the build $2; they must
-# pass, none skipped unless $3 is "may-skip".
+# pass, and some of them run (a test may skip what the locale cannot show).
 run_suites() {
     local log
     log=$(wine "$2/tests/quirven_tests.exe" --gtest_filter="$1" 2>&1) ||
         fail "the suites $1 under $LANG:"$'\n'"$log"
     grep -q '^\[  PASSED  \]' <<<"$log" || fail "no test of $1 ran:"$'\n'"$log"
-    if [ "${3:-}" != may-skip ] && grep -q '^\[  SKIPPED \]' <<<"$log"; then
-        fail "tests of $1 skipped under $LANG:"$'\n'"$log"
-    fi
 }
 
 # The console's suite on a console: script gives Wine its terminal. The
@@ -94,19 +91,15 @@ same_tables() {
 
 # Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
-    local target=$1 jobs=$2 build=build-$1 suffix package program tools oem expected status name
-    suffix=win64
-    [ "$target" = windows-x86_64 ] || suffix=win32
+    local target=$1 jobs=$2 build=build-$1 package program tools oem expected status name
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs" >/dev/null
-    package=quirven-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-$suffix
     start_wine "$work/$target/wine" "$target"
     trap 'wineserver -k || true' EXIT
     tools=$WINEPREFIX/drive_c/Tools
     mkdir -p "$tools"
-    rm -f "$build"/quirven-*.zip
-    (cd "$build" && cpack -G ZIP >/dev/null)
+    package=$(windows_zip "$build")
     (cd "$tools" && cmake -E tar xf "$OLDPWD/$build/$package.zip")
     mv "$tools/$package" "$tools/quirven"
     program=$tools/quirven/quirven.exe
@@ -126,8 +119,8 @@ check_target() {
             "Chyba: nelze otevrit soubor $expected.zeb" ] ||
             fail "under $LANG the messages are not in the code page $oem"
 
-        run_suites 'WindowsNames.*:WindowsWords.*' "$build" may-skip
-        run_suites 'WindowsConsole.*' "$build" may-skip
+        run_suites 'WindowsNames.*:WindowsWords.*' "$build"
+        run_suites 'WindowsConsole.*' "$build"
         run_console_suite "$target-$LANG" "$PWD/$build"
 
         # From cmd, as the user types it: the Czech name, not its look-alike.

@@ -12,6 +12,16 @@ add_windows_packages() {
     packages+=(groff-base)
 }
 
+# windows_zip BUILD: packs the Windows build in BUILD afresh (cpack) and prints
+# the name of its ZIP, without .zip; the ZIP holds one folder of that name.
+windows_zip() {
+    local zip
+    rm -f "$1"/quirven-*.zip
+    (cd "$1" && cpack -G ZIP >/dev/null)
+    zip=$(cd "$1" && ls quirven-*.zip)
+    echo "${zip%.zip}"
+}
+
 # start_wine FOLDER TARGET: a fresh Wine prefix in FOLDER for TARGET
 # (windows-x86_64 or windows-i686), with one server for it that stays until
 # wineserver -k: that makes each start of a program about ten times cheaper.

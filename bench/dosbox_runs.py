@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times the DOS program converting an input of 1 MB under DOSBox.
+"""Times the DOS program converting an input of 1 MiB under DOSBox.
 
 Each timed run is a whole DOSBox session, headless, with the dynamic core, at
 cycles=max unless --cycles says otherwise: DOSBox starts, the program
@@ -18,17 +18,15 @@ compare_runs.py) and for random longs.
 
 import argparse
 import os
-import random
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_runs import measurement_doubles  # noqa: E402
+from compare_runs import make_input  # noqa: E402
 
 # CI's configuration, with the cycles asked for.
 CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".ci", "dosbox.conf")
@@ -61,7 +59,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default="build-dos/QUIRVEN.EXE")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--megabytes", type=int, default=1)
+    parser.add_argument("--megabytes", type=int, default=1, help="MiB of input")
     parser.add_argument("--cycles", default="max")
     arguments = parser.parse_args()
 
@@ -71,13 +69,9 @@ def main():
         with open(CONFIGURATION) as ci, open(os.path.join(folder, "dosbox.conf"), "w") as conf:
             for line in ci:
                 conf.write("cycles=%s\n" % arguments.cycles if line.startswith("cycles=") else line)
-        rng = random.Random(16)
         size = arguments.megabytes << 20
-        with open(os.path.join(folder, "D.ZEB"), "wb") as f:
-            f.write(measurement_doubles(size // 8, rng))
-        with open(os.path.join(folder, "L.ZEB"), "wb") as f:
-            f.write(struct.pack("<%di" % (size // 4),
-                                *(rng.randint(-2**31, 2**31 - 1) for _ in range(size // 4))))
+        make_input("double", size, os.path.join(folder, "D.ZEB"))
+        make_input("long", size, os.path.join(folder, "L.ZEB"))
         open(os.path.join(folder, "E.ZEB"), "wb").close()
 
         for kind, words in (("doubles", "-fic D.ZEB -foc OUT.TXT"),
@@ -87,7 +81,7 @@ def main():
                 empty.append(session(folder, "-fic E.ZEB -foc OUT.TXT"))
                 whole.append(session(folder, words))
             own = [w - e for w, e in zip(whole, empty)]
-            print("%d MB of %s, cycles=%s: session %s; empty session %s; conversion %s"
+            print("%d MiB of %s, cycles=%s: session %s; empty session %s; conversion %s"
                   % (arguments.megabytes, kind, arguments.cycles, spread(whole), spread(empty),
                      spread(own)))
     finally:

@@ -15,10 +15,8 @@ file(MAKE_DIRECTORY "${text_dir}")
 quirven_release_texts("${text_dir}" texts)
 quirven_crlf_text("${PROJECT_SOURCE_DIR}/doc/dos_readme.txt" "${text_dir}/README.TXT" ASCII)
 list(APPEND texts "${text_dir}/README.TXT")
-quirven_manual_text("${text_dir}/MANUAL.TXT" PREFACE "${PROJECT_SOURCE_DIR}/doc/dos_manual_preface.txt")
-if(QUIRVEN_GROFF)
-  list(APPEND texts "${text_dir}/MANUAL.TXT")
-endif()
+quirven_manual_text("${text_dir}/MANUAL.TXT" texts
+  PREFACE "${PROJECT_SOURCE_DIR}/doc/dos_manual_preface.txt")
 
 add_custom_target(package_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION .)

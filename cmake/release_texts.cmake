@@ -4,11 +4,12 @@
 #   quirven_crlf_text(<source> <output> [ASCII])
 #     adds the command that writes <source> as <output>; with ASCII, a byte
 #     that is no plain ASCII fails the build.
-#   quirven_manual_text(<output> [PREFACE <file>] [OPTIONS <groff option>...])
+#   quirven_manual_text(<output> <variable> [PREFACE <file>] [OPTIONS <groff option>...])
 #     adds the commands that write the manual page rendered as plain ASCII
 #     text by groff (package groff-base) as <output>, after the lines of the
 #     text file <file> if one is given, with the options given (a register
-#     that selects a system's notes); without groff, a warning and nothing.
+#     that selects a system's notes), and appends <output> to the list
+#     <variable>; without groff, a warning and nothing.
 #   quirven_release_texts(<folder> <variable>)
 #     adds the commands that write the licence (LICENSE) as
 #     <folder>/LICENSE.TXT and the release notes (CHANGELOG.md) as
@@ -33,8 +34,8 @@ function(quirven_crlf_text source output)
     VERBATIM)
 endfunction()
 
-function(quirven_manual_text output)
-  cmake_parse_arguments(PARSE_ARGV 1 manual "" PREFACE OPTIONS)
+function(quirven_manual_text output variable)
+  cmake_parse_arguments(PARSE_ARGV 2 manual "" PREFACE OPTIONS)
   get_filename_component(name "${output}" NAME)
   find_program(QUIRVEN_GROFF groff)
   if(NOT QUIRVEN_GROFF)
@@ -54,6 +55,7 @@ function(quirven_manual_text output)
     DEPENDS "${QUIRVEN_MANUAL_PAGE}" ${manual_PREFACE}
     COMMENT "${name}: the manual page as plain text")
   quirven_crlf_text("${plain}" "${output}" ASCII)
+  set(${variable} ${${variable}} "${output}" PARENT_SCOPE)
 endfunction()
 
 function(quirven_release_texts folder variable)

@@ -24,10 +24,7 @@ quirven_release_texts("${text_dir}" texts)
 list(APPEND texts "${text_dir}/README.txt" "${text_dir}/convert_all.bat")
 
 # -rwindows=1: Windows' notes in place of Linux's.
-quirven_manual_text("${text_dir}/MANUAL.txt" OPTIONS -rwindows=1)
-if(QUIRVEN_GROFF)
-  list(APPEND texts "${text_dir}/MANUAL.txt")
-endif()
+quirven_manual_text("${text_dir}/MANUAL.txt" texts OPTIONS -rwindows=1)
 
 add_custom_target(package_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION .)
