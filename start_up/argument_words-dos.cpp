@@ -19,12 +19,8 @@ constexpr std::size_t MOST_WORDS = 512;
 char text[TEXT_BYTES];
 const char* word_list[MOST_WORDS];
 
-constexpr std::uint16_t ERROR_PATH_NOT_FOUND = 3;
 // Files, read-only ones among them, and folders: a pattern matches folders too.
 constexpr std::uint16_t LISTED = 0x10;
-
-// A name with the folder part before it: a long name takes 255 characters.
-constexpr std::size_t PATH_BYTES = 261;
 
 // The disk transfer area that find-first and find-next (4Eh, 4Fh) fill.
 struct [[gnu::packed]] FoundEntry {

@@ -1,9 +1,9 @@
 #pragma once
 
 // Every text that the program prints on the console goes through here, one
-// source file a system: console-posix.cpp and console-win32.cpp; the build picks
-// one. The texts use two conversions alone, so that a small formatter can serve
-// a system without a C library:
+// source file a system: console-posix.cpp, console-win32.cpp and
+// console-dos.cpp; the build picks one. The texts use two conversions alone, so
+// that the DOS program, which has no C library, formats them itself:
 //   %s    a text
 //   %lld  a long long: every number, counts, settings and sizes alike
 // and every line ends in a bare LF, which the console turns into its own line end.

@@ -13,14 +13,10 @@
 
 namespace {
 
-constexpr std::uint16_t ERROR_FILE_NOT_FOUND = 2;
 constexpr std::uint16_t NORMAL_FILE = 0;  // not read-only, hidden or system
 
 // The most bytes one read or write moves.
 constexpr std::size_t LARGEST_CALL = 0xFFFF;
-
-// Long canonical names can take a path of 260 characters.
-constexpr std::size_t PATH_BYTES = 261;
 
 struct KnownHandle {
     FileHandle handle;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The files of a conversion, as the operating system has them, one source file
-// a system: files-posix.cpp and files-win32.cpp; the build picks one.
+// a system: files-posix.cpp, files-win32.cpp and files-dos.cpp; the build picks
+// one.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The functions of the C library that the program and the code the compiler
-// generates call. Each works within the program's data segment, where no object
+// generates call (GCC asks every freestanding program for memcpy, memmove,
+// memset and memcmp, whether or not this build's code calls each). Each works within the program's data segment, where no object
 // reaches 64 KiB, so the string instructions' 16-bit counts and offsets hold.
 // Those that copy or fill are string instructions, which no optimiser turns
 // into a call to the function itself.

@@ -4,6 +4,7 @@
 // the one segment that DS and ES both hold, so a name or a buffer is passed as
 // the low 16 bits of its address.
 
+#include <cstddef>
 #include <cstdint>
 
 struct DosRegisters {
@@ -14,6 +15,13 @@ struct DosRegisters {
     std::uint16_t si;
     std::uint16_t di;
 };
+
+// The error codes the program tells apart.
+inline constexpr std::uint16_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::uint16_t ERROR_PATH_NOT_FOUND = 3;
+
+// A path with its folders, as long names allow it: 260 characters and the NUL.
+inline constexpr std::size_t PATH_BYTES = 261;
 
 // Calls DOS with the registers given and leaves them as DOS returned them; 0, or
 // -1 when DOS set the carry flag (the error code is then in ax).

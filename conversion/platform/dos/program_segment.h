@@ -4,12 +4,8 @@
 // data segment where the compiled code can reach it.
 
 #include <cstddef>
-#include <cstdint>
 
 // The command tail as DOS left it at offset 80h of the prefix: its length, the
 // characters typed after the program's name, and a CR.
 inline constexpr std::size_t COMMAND_TAIL_BYTES = 128;
 extern unsigned char command_tail[COMMAND_TAIL_BYTES];
-
-// The segment of the prefix.
-extern std::uint16_t program_segment;

@@ -10,30 +10,6 @@
 #include <cstdint>
 
 unsigned char command_tail[COMMAND_TAIL_BYTES];
-std::uint16_t program_segment;
-
-namespace {
-
-// Intel's test for a coprocessor: without one the status word is never stored.
-// With one, 64-bit significands, rounding to nearest and every exception masked,
-// so that no value in an input can stop the program.
-void set_up_x87()
-{
-    std::uint16_t status = 0x5A5A;
-    __asm__ volatile("fninit\n\tfnstsw %0" : "+m"(status));
-    if ((status & 0xFF) != 0)
-        return;
-    const std::uint16_t control = 0x037F;
-    __asm__ volatile("fldcw %0" : : "m"(control));
-}
-
-}  // namespace
-
-// What runs before main and after it, called from _start.
-extern "C" void start_program()
-{
-    set_up_x87();
-}
 
 // What the console still holds reaches it before the exit code goes to DOS.
 extern "C" [[noreturn]] void end_program(int status)
@@ -42,9 +18,9 @@ extern "C" [[noreturn]] void end_program(int status)
     dos_exit(static_cast<std::uint8_t>(status));
 }
 
-// The zeroed data is cleared, the command tail and the prefix's segment kept,
-// and DS and ES put on the data segment, where the compiled code expects every
-// object. ESP gets its upper half cleared, as the code's 32-bit addressing needs.
+// The zeroed data is cleared, the command tail kept, and DS and ES put on the
+// data segment, where the compiled code expects every object. ESP gets its
+// upper half cleared, as the code's 32-bit addressing needs.
 // main gets no words: the start-up words come from the command tail.
 extern "C" [[gnu::naked, gnu::section(".text.start")]] void _start()
 {
@@ -58,14 +34,12 @@ extern "C" [[gnu::naked, gnu::section(".text.start")]] void _start()
         "subl %edi, %ecx\n\t"
         "xorb %al, %al\n\t"
         "rep stosb\n\t"
-        "movw %ds, %es:program_segment\n\t"
         "movl $0x80, %esi\n\t"
         "movl $command_tail, %edi\n\t"
         "movl $0x80, %ecx\n\t"
         "rep movsb\n\t"
         "movw %es, %ax\n\t"
         "movw %ax, %ds\n\t"
-        "calll start_program\n\t"
         "pushl $0\n\t"  // argv: no words
         "pushl $0\n\t"  // argc
         "calll main\n\t"
