@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -765,27 +763,15 @@ TEST(Faults, NoRoomForTheStacksOfThreads)
         GTEST_SKIP() << "a sanitized build cannot run under a limit on its address space";
     Reference reference;
     make_reference(reference);
-    // Built before the forks: the children only exec. The program is run as the
-    // tests run it, under the target's emulator if there is one.
-    std::vector<std::string> words;
-    std::istringstream emulator(QUIRVEN_EMULATOR);
-    for (std::string word; emulator >> word;)
-        words.push_back(word);
-    for (const char* word : {QUIRVEN_BINARY, "-typl", "1", "-sl", "3"})
-        words.emplace_back(word);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     long least = 0;  // MiB the program first ran in
     for (long megabytes = 8; megabytes <= (least == 0 ? 256 : least + 80); megabytes += 4) {
         Limits limits;
         limits.address_space = megabytes << 20;
-        ChildRun run = in_child(reference.dir.root, limits, [&] {
-            execvp(argv[0], argv.data());
-            _exit(127);
-        });
+        const Started started = start_with_console({"-typl", "1", "-sl", "3"}, reference.dir.root, limits);
+        ChildRun run;
+        run.out = read_all(started.console);
+        close(started.console);
+        run.status = wait_for_exit(started.pid);
         const bool ran = run.status == 0 && run.out.ends_with("\n" + reference.summary);
         if (least == 0 && !ran)
             continue;  // too little room to start the program
