@@ -59,12 +59,17 @@ std::vector<double> hard_values()
 }
 
 
+BatchValues hard_values_and_items()
+{
+    BatchValues values;
+    values.bytes = zeb_doubles(hard_values());
+    values.items = items_of(values.bytes, Double);
+    return values;
+}
+
 void expect_matches_items_one_by_one(const BatchPath& path)
 {
-    if (!path.supported())
-        GTEST_SKIP() << "no " << path.name << " here";
-    const std::string bytes = zeb_doubles(hard_values());
-    expect_batches_write(path.write, bytes, path.batch_bytes, path.write_span, items_of(bytes, Double),
+    expect_batches_write(path, hard_values_and_items,
                          {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {7, 6}, {8, 8}, {9, 2},
                           {17, 16}, {1000, 998}});
 }
