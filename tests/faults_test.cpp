@@ -296,18 +296,21 @@ void expect_the_table_of_the_changed_input(const InputChange& change)
 {
     SCOPED_TRACE(change.what);
     ScratchDir dir;
-    std::vector<double> values(1 << 20);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<double>(i) * 3 - 1e6;
-    const std::string bytes = zeb_doubles(values);
+    // The bytes of the first count values of a series, each following on from
+    // those before.
+    const auto first_values = [](std::size_t count) {
+        std::vector<double> values(count);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = static_cast<double>(i) * 3 - 1e6;
+        return zeb_doubles(values);
+    };
+    const std::string bytes = first_values(1 << 20);
     write_file(dir.path("in.zeb"), bytes);
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
 
     // Grown by values that follow on from those before.
-    std::vector<double> grown(static_cast<std::size_t>(change.size) / 8);
-    for (std::size_t i = 0; i < grown.size(); ++i)
-        grown[i] = static_cast<double>(i) * 3 - 1e6;
-    const std::string added = zeb_doubles(grown).substr(std::min(bytes.size(), grown.size() * 8)) +
+    const std::string grown = first_values(static_cast<std::size_t>(change.size) / 8);
+    const std::string added = grown.substr(std::min(bytes.size(), grown.size())) +
                               std::string(static_cast<std::size_t>(change.size) % 8, '\x7f');
     std::string table;
     std::thread reader([&] {
@@ -331,8 +334,8 @@ void expect_the_table_of_the_changed_input(const InputChange& change)
     std::string console = end_capture();
     reader.join();
 
-    const auto n = static_cast<long long>(grown.size());
-    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(grown), Double), 2)), "");
+    const auto n = static_cast<long long>(grown.size() / 8);
+    EXPECT_EQ(difference(table, table_of(items_of(grown, Double), 2)), "");
     EXPECT_EQ(console, "Otevren soubor " + dir.path("in.zeb") + "\nVytvoren soubor " + dir.path("table") +
                            "\n" + summary(n, n / 2));
 }
