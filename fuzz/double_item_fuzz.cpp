@@ -9,6 +9,7 @@
 #include "conversion/items/double_items_avx2.h"
 #include "conversion/items/double_items_avx512.h"
 #include "fuzz/console.h"
+#include "tests/table_oracle.h"
 #include "tools/reference_item.h"
 
 #include <bit>
@@ -50,12 +51,12 @@ void expect_batches_agree(double value)
                               value / 10,
                               0.0,
                               -std::nextafter(value, -INFINITY)};
-    std::string expected;
+    std::string items[8];
     for (std::size_t i = 0; i < 8; ++i) {
         char item[MAX_DOUBLE_ITEM + 2];
-        expected.append(item, write_double_item(item, values[i]));
-        expected += (i + 1) % 3 == 0 ? "\r\n" : "\t";
+        items[i].assign(item, write_double_item(item, values[i]));
     }
+    const std::string expected = table_of(items, 3);
     struct Path {
         bool supported;
         BatchWriter write;

@@ -59,17 +59,17 @@ std::vector<double> hard_values()
 }
 
 
+BatchValues hard_values_and_items()
+{
+    BatchValues values;
+    values.bytes = zeb_doubles(hard_values());
+    values.items = items_of(values.bytes, Double);
+    return values;
+}
+
 void expect_matches_items_one_by_one(const BatchPath& path)
 {
-    if (!path.supported())
-        GTEST_SKIP() << "no " << path.name << " here";
-    const std::vector<double> values = hard_values();
-    std::vector<std::string> items;
-    for (double value : values) {
-        char item[MAX_DOUBLE_ITEM + 2];
-        items.emplace_back(item, write_double_item(item, value));
-    }
-    expect_batches_write(path.write, zeb_doubles(values), path.batch_bytes, path.write_span, items,
+    expect_batches_write(path, hard_values_and_items,
                          {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}, {7, 6}, {8, 8}, {9, 2},
                           {17, 16}, {1000, 998}});
 }

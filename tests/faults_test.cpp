@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -298,18 +296,21 @@ void expect_the_table_of_the_changed_input(const InputChange& change)
 {
     SCOPED_TRACE(change.what);
     ScratchDir dir;
-    std::vector<double> values(1 << 20);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<double>(i) * 3 - 1e6;
-    const std::string bytes = zeb_doubles(values);
+    // The bytes of the first count values of a series, each following on from
+    // those before.
+    const auto first_values = [](std::size_t count) {
+        std::vector<double> values(count);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = static_cast<double>(i) * 3 - 1e6;
+        return zeb_doubles(values);
+    };
+    const std::string bytes = first_values(1 << 20);
     write_file(dir.path("in.zeb"), bytes);
     ASSERT_EQ(mkfifo(dir.path("table").c_str(), 0600), 0);
 
     // Grown by values that follow on from those before.
-    std::vector<double> grown(static_cast<std::size_t>(change.size) / 8);
-    for (std::size_t i = 0; i < grown.size(); ++i)
-        grown[i] = static_cast<double>(i) * 3 - 1e6;
-    const std::string added = zeb_doubles(grown).substr(std::min(bytes.size(), grown.size() * 8)) +
+    const std::string grown = first_values(static_cast<std::size_t>(change.size) / 8);
+    const std::string added = grown.substr(std::min(bytes.size(), grown.size())) +
                               std::string(static_cast<std::size_t>(change.size) % 8, '\x7f');
     std::string table;
     std::thread reader([&] {
@@ -333,8 +334,8 @@ void expect_the_table_of_the_changed_input(const InputChange& change)
     std::string console = end_capture();
     reader.join();
 
-    const auto n = static_cast<long long>(grown.size());
-    EXPECT_EQ(difference(table, table_of(items_of(zeb_doubles(grown), Double), 2)), "");
+    const auto n = static_cast<long long>(grown.size() / 8);
+    EXPECT_EQ(difference(table, table_of(items_of(grown, Double), 2)), "");
     EXPECT_EQ(console, "Otevren soubor " + dir.path("in.zeb") + "\nVytvoren soubor " + dir.path("table") +
                            "\n" + summary(n, n / 2));
 }
@@ -765,27 +766,15 @@ TEST(Faults, NoRoomForTheStacksOfThreads)
         GTEST_SKIP() << "a sanitized build cannot run under a limit on its address space";
     Reference reference;
     make_reference(reference);
-    // Built before the forks: the children only exec. The program is run as the
-    // tests run it, under the target's emulator if there is one.
-    std::vector<std::string> words;
-    std::istringstream emulator(QUIRVEN_EMULATOR);
-    for (std::string word; emulator >> word;)
-        words.push_back(word);
-    for (const char* word : {QUIRVEN_BINARY, "-typl", "1", "-sl", "3"})
-        words.emplace_back(word);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     long least = 0;  // MiB the program first ran in
     for (long megabytes = 8; megabytes <= (least == 0 ? 256 : least + 80); megabytes += 4) {
         Limits limits;
         limits.address_space = megabytes << 20;
-        ChildRun run = in_child(reference.dir.root, limits, [&] {
-            execvp(argv[0], argv.data());
-            _exit(127);
-        });
+        const Started started = start_with_console({"-typl", "1", "-sl", "3"}, reference.dir.root, limits);
+        ChildRun run;
+        run.out = read_all(started.console);
+        close(started.console);
+        run.status = wait_for_exit(started.pid);
         const bool ran = run.status == 0 && run.out.ends_with("\n" + reference.summary);
         if (least == 0 && !ran)
             continue;  // too little room to start the program

@@ -11,16 +11,14 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 
-void expect_matches_printf_in_every_column_layout(const BatchPath& path)
+BatchValues values_and_printf_items()
 {
-    if (!path.supported())
-        GTEST_SKIP() << "no " << path.name << " here";
-
     // Every length and sign at each of the sixteen lanes, then random values of every length.
     std::vector<int> values;
     for (std::int64_t power = 1; power <= 1000000000; power *= 10)
@@ -41,9 +39,13 @@ void expect_matches_printf_in_every_column_layout(const BatchPath& path)
         int length = std::snprintf(item, sizeof item, "%li", static_cast<long>(value));
         items.emplace_back(item, static_cast<std::size_t>(length));
     }
+    return {zeb_longs(values), std::move(items)};
+}
 
+void expect_matches_printf_in_every_column_layout(const BatchPath& path)
+{
     const std::int32_t maximum = std::numeric_limits<std::int32_t>::max();
-    expect_batches_write(path.write, zeb_longs(values), path.batch_bytes, path.write_span, items,
+    expect_batches_write(path, values_and_printf_items,
                          {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {5, 4}, {7, 7}, {8, 3}, {9, 9}, {12, 5},
                           {15, 15}, {16, 12}, {17, 3}, {1000, 997}, {maximum, maximum - 5},
                           {maximum, 1}});

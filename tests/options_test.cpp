@@ -1,4 +1,5 @@
 #include "front_end/front_end.h"
+#include "tests/screens.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(IsOptionWord, DashNotFollowedByDigit)
 
 TEST(ReadLongValue, ConvertsSaturatesAndRefusesNonNumbers)
 {
-    const std::string refused = "Chyba: nespravny typ argumentu >";
+    const std::string wrong_type = "Chyba: nespravny typ argumentu >";
     struct Case {
         const char* text;
         std::int32_t value;
@@ -66,7 +67,7 @@ TEST(ReadLongValue, ConvertsSaturatesAndRefusesNonNumbers)
         if (c.status == 0)
             EXPECT_EQ(printed, "") << c.text;
         else
-            EXPECT_EQ(printed, captured_text(refused + c.text + "<, ocekavan typ long\n"));
+            EXPECT_EQ(printed, captured_text(wrong_type + c.text + "<, ocekavan typ long\n"));
     }
 }
 
@@ -137,16 +138,15 @@ TEST(ReadOptions, NamesOfUpTo127BytesFitAndLongerOnesAreRefusedWhole)
 {
     const std::string longest(MAX_NAME_LENGTH, 'a');
     const std::string too_long(MAX_NAME_LENGTH + 1, 'b');
-    const std::string refused =
-        "Chyba: jmeno souboru je delsi nez 127 znaku >" + too_long + "<\n";
+    const std::string refused_name = name_too_long(too_long);
     Settings longest_in = defaults;
     std::memcpy(longest_in.fic, longest.c_str(), longest.size() + 1);
     const ParseCase cases[] = {
         {{"-fic", longest}, 0, longest_in, ""},
-        {{"-foc", too_long}, -1, defaults, refused},
-        {{"-fic", too_long}, -1, defaults, refused},
+        {{"-foc", too_long}, -1, defaults, refused_name},
+        {{"-fic", too_long}, -1, defaults, refused_name},
         // A later successful option does not make the refused name acceptable.
-        {{"-fic", too_long, "-sl", "3"}, -1, {"in.zeb", "out.txt", 3, 0}, refused},
+        {{"-fic", too_long, "-sl", "3"}, -1, {"in.zeb", "out.txt", 3, 0}, refused_name},
     };
     for (const ParseCase& c : cases)
         check(c);

@@ -49,8 +49,7 @@ TEST(ReadOptions, TheNameLimitCountsBytes)
     for (int i = 0; i < 63; ++i)
         fits += "\xc5\x99";  // 64 characters, 127 bytes
     const std::string too_long = fits + "a";
-    const std::string refused_name =
-        "Chyba: jmeno souboru je delsi nez 127 znaku >" + too_long + "<\n";
+    const std::string refused_name = name_too_long(too_long);
     for (const std::string& name : {fits, too_long}) {
         Settings settings = {"in.zeb", "out.txt", 2, Double};
         const char* argv[] = {"quirven", "-fic", name.c_str()};
@@ -73,8 +72,7 @@ TEST(Program, NamesThatAreNoUtf8Work)
     const std::string foc = "v\xfdstup \xb9.txt";
     write_file(dir.path(fic), zeb_longs({1, 2, 3}));
     expect_course({{"-fic", fic, "-foc", foc, "-typl", "1", "-sl", "3"},
-                   banner + parameters(fic, foc, "3", "1") + "Otevren soubor " + fic +
-                       "\nVytvoren soubor " + foc + "\n" + summary(3, 1)},
+                   converted(fic, foc, "3", "1", 3)},
                   dir.root);
     EXPECT_EQ(read_file(dir.path(foc)), "1\t2\t3\r\n");
 }
@@ -86,10 +84,6 @@ TEST(Program, WordsComeAsTheShellGaveThem)
     ScratchDir dir;
     write_file(dir.path("list.rsp"), "-sl 3\n");
     write_file(dir.path("a.zeb"), zeb_doubles({1}));
-    auto not_opened = [](const std::string& fic) {
-        return banner + parameters(fic, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " +
-               fic + "\n";
-    };
     const std::string words[] = {"@list.rsp", "*.zeb", "a?zeb", "\"a.zeb\""};
     for (const std::string& word : words)
         expect_course({{"-fic", word}, not_opened(word)}, dir.root);

@@ -38,9 +38,7 @@ TEST(Program, AcceptedCommandLineConverts)
     ScratchDir dir;
     write_file(dir.path("a.zeb"), zeb_doubles({1, 2, 3, 4, 5}));
     expect_course({{"-fic", "a.zeb", "-sl", "3"},
-                   banner + parameters("a.zeb", "out.txt", "3", "0") +
-                       "Otevren soubor a.zeb\nVytvoren soubor out.txt\n"
-                       "Zapsano 5 cisel do 1 radku\n"},
+                   converted("a.zeb", "out.txt", "3", "0", 5)},
                   dir.root);
     EXPECT_EQ(read_file(dir.path("out.txt")),
               "1.000000000000e+00\t2.000000000000e+00\t3.000000000000e+00\r\n"
@@ -52,9 +50,7 @@ TEST(Program, StrayWordRunsTheDefaults)
     ScratchDir dir;
     write_file(dir.path("in.zeb"), zeb_doubles({-2.5, 1e100}));
     expect_course({{"hello"},
-                   banner + parameters("in.zeb", "out.txt", "2", "0") +
-                       "Otevren soubor in.zeb\nVytvoren soubor out.txt\n"
-                       "Zapsano 2 cisel do 1 radku\n"},
+                   converted("in.zeb", "out.txt", "2", "0", 2)},
                   dir.root);
     EXPECT_EQ(read_file(dir.path("out.txt")), "-2.500000000000e+00\t1.000000000000e+100\r\n");
 }
@@ -63,8 +59,7 @@ TEST(Program, ConversionFailuresStillExitWithZero)
 {
     ScratchDir dir;
     expect_course({{"-fic", "missing.zeb"},
-                   banner + parameters("missing.zeb", "out.txt", "2", "0") +
-                       "Chyba: nelze otevrit soubor missing.zeb\n"},
+                   not_opened("missing.zeb")},
                   dir.root);
     // Only A to Z fold: these names differ (e and E with an acute accent in
     // UTF-8, whose second bytes differ as much as a and A).
@@ -82,11 +77,8 @@ TEST(Program, NullDeviceAsInputAndAsTable)
     write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
     const std::string null = null_device();
     const Course courses[] = {
-        {{"-fic", null}, banner + parameters(null, "out.txt", "2", "0") + "Otevren soubor " +
-                             null + "\nVytvoren soubor out.txt\n" + summary(0, 0)},
-        {{"-foc", null}, banner + parameters("in.zeb", null, "2", "0") +
-                             "Otevren soubor in.zeb\nVytvoren soubor " + null + "\n" +
-                             summary(3, 1)},
+        {{"-fic", null}, converted(null, "out.txt", "2", "0", 0)},
+        {{"-foc", null}, converted("in.zeb", null, "2", "0", 3)},
     };
     for (const Course& c : courses)
         expect_course(c, dir.root);
@@ -145,7 +137,7 @@ TEST(Program, UnusualNamesWork)
 TEST(Program, NameOf128BytesRefusesTheRun)
 {
     const std::string name(128, 'n');
-    const std::string too_long = "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
+    const std::string too_long = name_too_long(name) + "\n";
     for (const char* option : {"-fic", "-foc"}) {
         ScratchDir dir;
         const std::string data = zeb_doubles({1});

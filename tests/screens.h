@@ -50,6 +50,29 @@ inline std::string summary(long long values, long long rows)
     return "Zapsano " + std::to_string(values) + " cisel do " + std::to_string(rows) + " radku\n";
 }
 
+// The whole console of a run that converts fic into foc: values values in rows
+// of sl.
+inline std::string converted(const std::string& fic, const std::string& foc, const std::string& sl,
+                             const std::string& typl, long long values)
+{
+    return banner + parameters(fic, foc, sl, typl) + "Otevren soubor " + fic +
+           "\nVytvoren soubor " + foc + "\n" + summary(values, values / std::stoll(sl));
+}
+
+// The whole console of a run whose input fic, with the other settings left as
+// they are, cannot be opened.
+inline std::string not_opened(const std::string& fic)
+{
+    return banner + parameters(fic, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " + fic +
+           "\n";
+}
+
+// What refuses a name of more than 127 characters.
+inline std::string name_too_long(const std::string& name)
+{
+    return "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n";
+}
+
 // A command line and the whole console output it gives.
 struct Course {
     std::vector<std::string> words;

@@ -97,25 +97,27 @@ Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)
     return convert(bytes, sl, typl, production_shape());
 }
 
-void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
-                          std::size_t write_span, const std::vector<std::string>& items,
+void expect_batches_write(const BatchPath& path, BatchValues (*make)(),
                           const std::vector<Layout>& layouts)
 {
-    const std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    if (!path.supported())
+        GTEST_SKIP() << "no " << path.name << " here";
+    const BatchValues values = make();
+    const std::vector<unsigned char> in(values.bytes.begin(), values.bytes.end());
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(std::to_string(layout.columns) + " columns from column " +
                      std::to_string(layout.column));
         std::vector<char> out(in.size() * 4 + 64, '#');  // no item takes 4 times its bytes
         std::int32_t column = layout.column;
-        char* end = write(out.data(), in.data(), in.size() / batch_bytes, layout.columns, column);
+        char* end = path.write(out.data(), in.data(), in.size() / path.batch_bytes, layout.columns, column);
         std::string got(out.data(), end);
 
         std::int32_t expected_column = layout.column;
-        std::string expected = table_of(items, layout.columns, expected_column);
+        std::string expected = table_of(values.items, layout.columns, expected_column);
         EXPECT_EQ(difference(got, expected), "");
         EXPECT_EQ(column, expected_column);
         char* last_start = end - 2;  // no item with its separator is shorter
-        EXPECT_TRUE(std::all_of(last_start + write_span, out.data() + out.size(),
+        EXPECT_TRUE(std::all_of(last_start + path.write_span, out.data() + out.size(),
                                 [](char c) { return c == '#'; }))
             << "a byte past the last item's write span changed";
     }

@@ -88,11 +88,17 @@ struct BatchPath {
     std::size_t write_span;   // past an item's start
 };
 
-// Expects write, given bytes in whole passes of batch_bytes, to write items with a
-// table's separators in each layout, to leave the next item's column, and to change
-// nothing past the last item's write span.
-void expect_batches_write(BatchWriter write, const std::string& bytes, std::size_t batch_bytes,
-                          std::size_t write_span, const std::vector<std::string>& items,
+// Values in whole passes of a path, and the items they must give.
+struct BatchValues {
+    std::string bytes;
+    std::vector<std::string> items;
+};
+
+// Skips the test where the processor lacks path; else expects it, given the bytes
+// that make gives, to write their items with a table's separators in each layout,
+// to leave the next item's column, and to change nothing past the last item's
+// write span.
+void expect_batches_write(const BatchPath& path, BatchValues (*make)(),
                           const std::vector<Layout>& layouts);
 
 struct RunResult {

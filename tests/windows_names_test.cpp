@@ -214,14 +214,6 @@ std::vector<std::string> names_in(const std::string& folder)
     return names;
 }
 
-// The whole console of a run that converts fic into foc.
-std::string converted(const std::string& fic, const std::string& foc, const std::string& sl,
-                      const std::string& typl, long long values)
-{
-    return banner + parameters(fic, foc, sl, typl) + "Otevren soubor " + fic +
-           "\nVytvoren soubor " + foc + "\n" + summary(values, values / std::stoll(sl));
-}
-
 TEST(WindowsNames, NamesInAnyLanguageOpenTheFilesTheyName)
 {
     struct Case {
@@ -301,11 +293,6 @@ TEST(WindowsNames, ALoneSurrogateInANameComesThrough)
     EXPECT_EQ(std::string(table, n), "5\t6\r\n");
 }
 
-std::string too_long(const std::string& name)
-{
-    return "Chyba: jmeno souboru je delsi nez 127 znaku >" + name + "<\n\n";
-}
-
 // 127 characters of two bytes each fit; the 128th refuses the run. A refused
 // name of thousands of characters is printed whole, in as many pieces as the
 // console takes.
@@ -316,7 +303,7 @@ TEST(WindowsNames, TheLimitCountsTheCharactersTyped)
     write_file(dir.path(fits), zeb_longs({1, 2}));
     expect_course({{"-fic", fits, "-typl", "1"}, converted(fits, "out.txt", "2", "1", 2)}, dir.root);
     for (const std::string& name : {"\xc5\x99" + fits, repeated("a\xc5\x99", 1500)})
-        expect_course({{"-fic", name}, too_long(name) + help() + refused}, dir.root);
+        expect_course({{"-fic", name}, name_too_long(name) + "\n" + help() + refused}, dir.root);
 }
 
 // The handle of a file in folder, for the program's standard streams.

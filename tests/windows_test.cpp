@@ -127,13 +127,7 @@ TEST(Windows, ConvertFileRefusesAnotherSpellingOfItsInput)
     }
 }
 
-// The whole console of a run with a folder as the input, or as the table.
-std::string folder_as_input(const std::string& folder)
-{
-    return banner + parameters(folder, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " +
-           folder + "\n";
-}
-
+// The whole console of a run with a folder as the table.
 std::string folder_as_table(const std::string& folder)
 {
     return banner + parameters("in.zeb", folder, "2", "0") +
@@ -147,7 +141,7 @@ TEST(Windows, FoldersAreNeitherInputNorTable)
     std::filesystem::create_directory(dir.path("sub"));
     const std::string folders[] = {"sub", "sub\\", ".", dir.root};
     for (const std::string& folder : folders) {
-        expect_course({{"-fic", folder}, folder_as_input(folder)}, dir.root);
+        expect_course({{"-fic", folder}, not_opened(folder)}, dir.root);
         expect_course({{"-foc", folder}, folder_as_table(folder)}, dir.root);
     }
     EXPECT_FALSE(file_exists(dir.path("out.txt")));

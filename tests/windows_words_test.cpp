@@ -28,19 +28,6 @@ void expect_line(const Line& line, const std::string& dir)
     EXPECT_EQ(run.status, 0);
 }
 
-std::string converted(const std::string& fic, const std::string& foc, const std::string& sl,
-                      const std::string& typl, long long values)
-{
-    return banner + parameters(fic, foc, sl, typl) + "Otevren soubor " + fic +
-           "\nVytvoren soubor " + foc + "\n" + summary(values, values / std::stoll(sl));
-}
-
-std::string not_opened(const std::string& fic)
-{
-    return banner + parameters(fic, "out.txt", "2", "0") + "Chyba: nelze otevrit soubor " + fic +
-           "\n";
-}
-
 const std::string cz = "m\xc4\x9b\xc5\x99.zeb";  // two letters beyond Latin-1
 
 // Whether the code page of the console's texts is the OEM one of English,

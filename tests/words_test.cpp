@@ -92,27 +92,30 @@ Result read_words(const std::string& line, CommandLine kind, Disk& disk,
     return result;
 }
 
-Words words_of(const std::string& line, CommandLine kind, Disk disk = {})
+Words words_of(const std::string& line, CommandLine kind, Disk disk)
 {
     Result result = read_words(line, kind, disk);
     EXPECT_EQ(result.status, 0) << line;
     return result.words;
 }
 
-struct SplitCase {
+// The words of each line, with the files of disk to read.
+struct ExpandCase {
     std::string line;
     Words words;
 };
 
-void expect_splits(const std::vector<SplitCase>& cases, CommandLine kind)
+void expect_expansions(const Disk& disk, const std::vector<ExpandCase>& cases,
+                       CommandLine kind = DosTail)
 {
-    for (const SplitCase& c : cases)
-        EXPECT_EQ(words_of(c.line, kind), c.words) << "[" << c.line << "]";
+    for (const ExpandCase& c : cases)
+        EXPECT_EQ(words_of(c.line, kind, disk), c.words) << "[" << c.line << "]";
 }
 
 TEST(Words, DosTailSplitsAtBlanksAndGroupsByQuotes)
 {
-    expect_splits(
+    expect_expansions(
+        Disk{},
         {
             {"", {}},
             {"   \t ", {}},
@@ -137,7 +140,8 @@ TEST(Words, DosTailSplitsAtBlanksAndGroupsByQuotes)
 // The first word by the program name's rule, the rest by the C runtime's.
 TEST(Words, WindowsLineReadsBackslashesBeforeQuotes)
 {
-    expect_splits(
+    expect_expansions(
+        Disk{},
         {
             {"", {""}},
             {"q", {"q"}},
@@ -173,18 +177,6 @@ TEST(Words, AddWordPutsTheProgramNameFirst)
     EXPECT_STREQ(store.words[2], "3");
     EXPECT_EQ(store.words[3], nullptr);
     EXPECT_EQ(add_word(store, "x", 1), -1);  // four entries: three words and the null
-}
-
-struct ExpandCase {
-    std::string line;
-    Words words;
-};
-
-void expect_expansions(const Disk& disk, const std::vector<ExpandCase>& cases,
-                       CommandLine kind = DosTail)
-{
-    for (const ExpandCase& c : cases)
-        EXPECT_EQ(words_of(c.line, kind, disk), c.words) << "[" << c.line << "]";
 }
 
 TEST(Words, ResponseFilesGiveTheirWordsInPlace)
