@@ -20,7 +20,7 @@ struct Disk {
     std::vector<std::string> names;
 };
 
-int list_folder(void* context, const char* folder, const char* /*pattern*/,
+int list_folder(void* context, const char* folder,
                 int (*take)(void* taker, const char* name), void* taker)
 {
     const Disk& disk = *static_cast<const Disk*>(context);

@@ -96,7 +96,7 @@ int list_short_names(const char* search, int (*take)(void* taker, const char* na
 }
 
 // Lists every entry: the matching is the word rules', not the DOS's own.
-int list_folder(void* /*context*/, const char* folder, const char* /*pattern*/,
+int list_folder(void* /*context*/, const char* folder,
                 int (*take)(void* taker, const char* name), void* taker)
 {
     char search[PATH_BYTES];

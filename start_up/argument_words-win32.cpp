@@ -27,7 +27,7 @@ wchar_t file_text[TEXT_SIZE / 2];
 // Every entry of the folder, whatever the pattern: the expansion matches the
 // names by its own rules, those of DOS too, and Windows' own matching would
 // take the short 8.3 names as well ("*.zeb" finding "a.zebra" as A~1.ZEB).
-int list_folder(void* /*context*/, const char* folder, const char* /*pattern*/,
+int list_folder(void* /*context*/, const char* folder,
                 int (*take)(void* taker, const char* name), void* taker)
 {
     wchar_t all[WIDE_NAME_SIZE];

@@ -370,7 +370,7 @@ int expand_pattern(Expansion& e, const Word& w)
     const int first = store.count;
     const std::size_t start = store.text_used;
     Matches matches = {e, folder, folder_size, pattern, false};
-    const int listed = e.files.list_folder(e.files.context, folder, pattern, take_match, &matches);
+    const int listed = e.files.list_folder(e.files.context, folder, take_match, &matches);
     int outcome = 1;
     if (matches.overflowed) {
         outcome = -1;

@@ -39,13 +39,12 @@ enum Characters : int {
 // What the system lends the expansion; context is handed back to both functions.
 struct WordFiles {
     void* context;
-    // Calls take(taker, name) with the name alone of every entry of folder that
-    // may match pattern; the caller keeps those that matches_pattern accepts, so
-    // the system may list all, or prefilter with looser rules of its own. folder
-    // is "" for the current folder, else the folder part of the pattern word as
-    // typed, with its separator ("data\", "C:", "/"). Stops listing when take
-    // returns -1. Returns 0, or -1 when the folder cannot be listed in full.
-    int (*list_folder)(void* context, const char* folder, const char* pattern,
+    // Calls take(taker, name) with the name alone of every entry of folder; the
+    // caller keeps those that matches_pattern accepts. folder is "" for the
+    // current folder, else the folder part of the pattern word as typed, with its
+    // separator ("data\", "C:", "/"). Stops listing when take returns -1.
+    // Returns 0, or -1 when the folder cannot be listed in full.
+    int (*list_folder)(void* context, const char* folder,
                        int (*take)(void* taker, const char* name), void* taker);
     // Reads the file name into buffer, which holds size bytes: 0 with length set
     // to the bytes the file holds, of which the first size at most are in buffer

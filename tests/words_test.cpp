@@ -29,7 +29,7 @@ struct Disk {
 };
 
 // Lists every entry whatever the pattern: the expansion must filter.
-int list_folder(void* context, const char* folder, const char* /*pattern*/,
+int list_folder(void* context, const char* folder,
                 int (*take)(void* taker, const char* name), void* taker)
 {
     Disk& disk = *static_cast<Disk*>(context);
