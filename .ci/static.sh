@@ -10,13 +10,13 @@ cd "$(dirname "$0")/.."
 install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
     g++-mingw-w64-x86-64-posix g++-i686-linux-gnu
 
-# The Windows-only sources (*-win32.cpp, tests/windows*_test.cpp) are analysed
+# The Windows-only sources (*-win32.cpp) are analysed
 # against MinGW-w64's headers, the DOS-only ones (*-dos.cpp and the DOS
 # run-time) with the DOS build's flags, the rest against Linux's.
-mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' ':!:tests/windows*_test.cpp' \
-    ':!:*-dos.cpp' ':!:conversion/platform/dos/*.cpp')
-mapfile -t windows_sources < <(git ls-files '*-win32.cpp' 'tests/windows*_test.cpp')
-mapfile -t dos_sources < <(git ls-files '*-dos.cpp' 'conversion/platform/dos/*.cpp')
+mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' \
+    ':!:*-dos.cpp' ':!:platform/dos/*.cpp')
+mapfile -t windows_sources < <(git ls-files '*-win32.cpp')
+mapfile -t dos_sources < <(git ls-files '*-dos.cpp' 'platform/dos/*.cpp')
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

@@ -1,7 +1,7 @@
 #include "conversion/in_place.h"
 
 #include "conversion/block_formatter.h"
-#include "conversion/platform/mapped_input.h"
+#include "platform/mapped_input.h"
 
 #include <algorithm>
 #include <cstring>

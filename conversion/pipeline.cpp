@@ -11,7 +11,7 @@
 
 #include "conversion/block_formatter.h"
 #include "conversion/one_thread.h"
-#include "conversion/platform/processors.h"
+#include "platform/processors.h"
 #include "conversion/value_reader.h"
 
 #include <algorithm>

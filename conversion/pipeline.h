@@ -5,7 +5,7 @@
 // converts on the calling thread alone; the build picks one.
 
 #include "conversion/data_type.h"
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 #include "conversion/shape.h"
 #include "conversion/table_writer.h"
 

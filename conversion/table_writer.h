@@ -5,7 +5,7 @@
 // system offers it, written in gathered calls, with a count of the items that
 // reached it whole.
 
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "conversion/convert_file.h"
-#include "conversion/platform/broken_pipes.h"
-#include "conversion/platform/console.h"
-#include "conversion/platform/files.h"
+#include "platform/broken_pipes.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "front_end/front_end.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "start_up/argument_words.h"
 
-#include "conversion/platform/code_page.h"
-#include "conversion/platform/utf16.h"
+#include "platform/code_page.h"
+#include "platform/utf16.h"
 #include "start_up/words.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
-#include "conversion/platform/dos/int21.h"
-#include "conversion/platform/gathered_write.h"
+#include "platform/dos/int21.h"
+#include "platform/gathered_write.h"
 
 #include <cstring>
 

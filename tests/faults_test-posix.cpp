@@ -4,7 +4,7 @@
 
 #include "conversion/convert_file.h"
 #include "conversion/pipeline.h"
-#include "conversion/platform/mapped_input.h"
+#include "platform/mapped_input.h"
 #include "tests/posix_support.h"
 #include "tests/screens.h"
 

@@ -1,7 +1,7 @@
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
-#include "conversion/platform/gathered_write.h"
-#include "conversion/platform/utf16.h"
+#include "platform/gathered_write.h"
+#include "platform/utf16.h"
 
 #include <windows.h>
 

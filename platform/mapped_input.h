@@ -4,7 +4,7 @@
 // copied into a buffer. Only the POSIX systems have it (mapped_input-posix.cpp):
 // the converter maps nothing elsewhere (conversion/in_place.h).
 
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>

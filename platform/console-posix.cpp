@@ -1,4 +1,4 @@
-#include "conversion/platform/console.h"
+#include "platform/console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "conversion/platform/mapped_input.h"
+#include "platform/mapped_input.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

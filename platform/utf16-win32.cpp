@@ -1,4 +1,4 @@
-#include "conversion/platform/utf16.h"
+#include "platform/utf16.h"
 
 #include <cstring>
 

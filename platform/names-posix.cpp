@@ -1,4 +1,4 @@
-#include "conversion/platform/names.h"
+#include "platform/names.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "conversion/platform/broken_pipes.h"
+#include "platform/broken_pipes.h"
 
 #include <csignal>
 

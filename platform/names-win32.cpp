@@ -1,4 +1,4 @@
-#include "conversion/platform/names.h"
+#include "platform/names.h"
 
 // A character is a lead byte and the continuation bytes that its high bits
 // announce (UTF-8); a byte out of place counts as a character of its own, so

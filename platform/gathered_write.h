@@ -5,7 +5,7 @@
 // may take less than it was given, as a pipe's writes do when a signal stops the
 // process; the next call then starts where it ended.
 
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>

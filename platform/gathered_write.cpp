@@ -1,4 +1,4 @@
-#include "conversion/platform/gathered_write.h"
+#include "platform/gathered_write.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "conversion/platform/console.h"
+#include "platform/console.h"
 
-#include "conversion/platform/code_page.h"
-#include "conversion/platform/files.h"
-#include "conversion/platform/utf16.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/utf16.h"
 
 #include <windows.h>
 

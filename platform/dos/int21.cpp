@@ -1,4 +1,4 @@
-#include "conversion/platform/dos/int21.h"
+#include "platform/dos/int21.h"
 
 int int21(DosRegisters& registers)
 {

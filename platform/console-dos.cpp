@@ -1,6 +1,6 @@
-#include "conversion/platform/console.h"
+#include "platform/console.h"
 
-#include "conversion/platform/dos/int21.h"
+#include "platform/dos/int21.h"
 
 #include <cstdarg>
 #include <cstddef>

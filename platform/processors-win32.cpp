@@ -1,4 +1,4 @@
-#include "conversion/platform/processors.h"
+#include "platform/processors.h"
 
 #include <windows.h>
 

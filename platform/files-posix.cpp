@@ -1,6 +1,6 @@
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
-#include "conversion/platform/gathered_write.h"
+#include "platform/gathered_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,10 +2,10 @@
 // SS:SP on the stack at the top of the data segment (the header says where),
 // and DS and ES on the program segment prefix.
 
-#include "conversion/platform/dos/program_segment.h"
+#include "start_up/program_segment.h"
 
-#include "conversion/platform/console.h"
-#include "conversion/platform/dos/int21.h"
+#include "platform/console.h"
+#include "platform/dos/int21.h"
 
 #include <cstdint>
 

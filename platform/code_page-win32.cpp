@@ -1,4 +1,4 @@
-#include "conversion/platform/code_page.h"
+#include "platform/code_page.h"
 
 #include <windows.h>
 
