@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/device_names.h"
 #include "platform/dos/int21.h"
 #include "platform/gathered_write.h"
 
@@ -28,8 +29,8 @@ constexpr std::size_t MOST_KNOWN = 4;
 KnownHandle known_handles[MOST_KNOWN];
 std::size_t known_count = 0;
 
-// What a name opens when it is one of the POSIX names of devices that scripts
-// use: the standard handles, or DOS's null device.
+// What a name opens: a standard handle, DOS's null device for Linux's, or the
+// file of that name.
 struct Opened {
     const char* name;
     int standard;  // a standard handle, or -1 for the file name
@@ -37,14 +38,18 @@ struct Opened {
 
 Opened dos_name(const char* name)
 {
-    if (std::strcmp(name, "/dev/null") == 0)
+    switch (device_named(name)) {
+    case DeviceName::NULL_DEVICE:
         return {"NUL", -1};
-    if (std::strcmp(name, "/dev/stdin") == 0)
+    case DeviceName::STANDARD_INPUT:
         return {name, STANDARD_INPUT};
-    if (std::strcmp(name, "/dev/stdout") == 0)
+    case DeviceName::STANDARD_OUTPUT:
         return {name, STANDARD_OUTPUT};
-    if (std::strcmp(name, "/dev/stderr") == 0)
+    case DeviceName::STANDARD_ERROR:
         return {name, STANDARD_ERROR};
+    case DeviceName::NONE:
+        break;
+    }
     return {name, -1};
 }
 

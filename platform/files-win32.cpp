@@ -1,12 +1,12 @@
 #include "platform/files.h"
 
+#include "platform/device_names.h"
 #include "platform/gathered_write.h"
 #include "platform/utf16.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -28,15 +28,19 @@ constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // ReadFile and WriteFile move at most a DWORD's worth a call.
 constexpr std::size_t LARGEST_CALL = std::size_t{1} << 30;
 
-// The names of Linux's standard streams mean the same here, so that the
-// commands of the manual run on both systems. 0 for every other name.
+// Linux's names of the standard input and output mean the same here, so that
+// the commands of the manual run on both systems; /dev/stderr is a name like
+// any other. 0 for every other name.
 DWORD standard_stream(const char* name)
 {
-    if (std::strcmp(name, "/dev/stdin") == 0)
+    switch (device_named(name)) {
+    case DeviceName::STANDARD_INPUT:
         return STD_INPUT_HANDLE;
-    if (std::strcmp(name, "/dev/stdout") == 0)
+    case DeviceName::STANDARD_OUTPUT:
         return STD_OUTPUT_HANDLE;
-    return 0;
+    default:
+        return 0;
+    }
 }
 
 bool is_standard(HANDLE h)
@@ -57,7 +61,7 @@ FileHandle open_standard(DWORD stream)
 // as Windows' own. false for a name that is no UTF-8 or too long.
 bool wide_name(const char* name, wchar_t (&wide)[WIDE_NAME_SIZE])
 {
-    return utf16_from_utf8(std::strcmp(name, "/dev/null") == 0 ? "NUL" : name, wide,
+    return utf16_from_utf8(device_named(name) == DeviceName::NULL_DEVICE ? "NUL" : name, wide,
                            WIDE_NAME_SIZE) == 0;
 }
 
