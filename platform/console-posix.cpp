@@ -1,15 +1,23 @@
 #include "platform/console.h"
 
-#include <cstdarg>
+#include "platform/console_text.h"
+
 #include <cstdio>
 
 // Through stdio: line-buffered on a terminal, flushed when the program ends.
-void console_print(const char* format, ...)  // NOLINT(cert-dcl50-cpp): printf's, checked as printf
+
+namespace {
+
+void write_to_stdout(void* /*context*/, const char* text, std::size_t length)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
+    std::fwrite(text, 1, length, stdout);
+}
+
+}  // namespace
+
+void print_on_console(const char* format, const ConsoleArgument* arguments)
+{
+    write_console_text({"\n", write_to_stdout, nullptr}, format, arguments);
 }
 
 void console_flush()

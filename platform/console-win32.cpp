@@ -1,14 +1,11 @@
 #include "platform/console.h"
 
 #include "platform/code_page.h"
+#include "platform/console_text.h"
 #include "platform/files.h"
 #include "platform/utf16.h"
 
 #include <windows.h>
-
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -54,26 +51,16 @@ void write_units(Output& out)
     out.units = 0;
 }
 
-// Adds UTF-8 text, every LF as CR LF, writing whenever the units fill up.
-void add_text(Output& out, const char* text, std::size_t length)
+// Adds UTF-8 text, writing whenever the units fill up: a character that does
+// not fit whole goes into the next round.
+void add_text(void* context, const char* text, std::size_t length)
 {
+    Output& out = *static_cast<Output*>(context);
     while (length > 0) {
-        if (*text == '\n') {
-            if (out.units + 2 > CHUNK)
-                write_units(out);
-            out.wide[out.units++] = L'\r';
-            out.wide[out.units++] = L'\n';
-            ++text;
-            --length;
-            continue;
-        }
-        const void* line_end = std::memchr(text, '\n', length);
-        const std::size_t run =
-            line_end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(line_end) - text)
-                                : length;
         std::size_t used = 0;
-        out.units += utf16_from_utf8_part(text, run, out.wide + out.units, CHUNK - out.units, used);
-        if (used < run)
+        out.units +=
+            utf16_from_utf8_part(text, length, out.wide + out.units, CHUNK - out.units, used);
+        if (used < length)
             write_units(out);
         text += used;
         length -= used;
@@ -82,10 +69,10 @@ void add_text(Output& out, const char* text, std::size_t length)
 
 }  // namespace
 
-// Written at once, a call at a time: nothing is held between calls. The texts'
-// two conversions are done here, so that a text of any length (a refused name
-// of thousands of characters) is written in pieces of a fixed size.
-void console_print(const char* format, ...)  // NOLINT(cert-dcl50-cpp): printf's, checked as printf
+// Written at once, a call at a time: nothing is held between calls, and a text
+// of any length (a refused name of thousands of characters) is written in
+// pieces of a fixed size.
+void print_on_console(const char* format, const ConsoleArgument* arguments)
 {
     Output out;
     out.handle = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -93,30 +80,7 @@ void console_print(const char* format, ...)  // NOLINT(cert-dcl50-cpp): printf's
     out.console = GetConsoleMode(out.handle, &mode) != 0;
     out.code_page = text_code_page();
     out.units = 0;
-
-    va_list arguments;
-    va_start(arguments, format);
-    const char* p = format;
-    while (*p != '\0') {
-        if (std::strncmp(p, "%s", 2) == 0) {
-            const char* argument = va_arg(arguments, const char*);
-            add_text(out, argument, std::strlen(argument));
-            p += 2;
-        } else if (std::strncmp(p, "%lld", 4) == 0) {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "%lld", va_arg(arguments, long long));
-            add_text(out, digits, static_cast<std::size_t>(n));
-            p += 4;
-        } else {
-            // Up to the next conversion; a "%" of no conversion above is text.
-            const char* next = std::strchr(p + 1, '%');
-            const std::size_t run =
-                next != nullptr ? static_cast<std::size_t>(next - p) : std::strlen(p);
-            add_text(out, p, run);
-            p += run;
-        }
-    }
-    va_end(arguments);
+    write_console_text({"\r\n", add_text, &out}, format, arguments);
     write_units(out);
 }
 

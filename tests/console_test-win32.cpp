@@ -3,6 +3,7 @@
 // only when it is started from a terminal (CI runs these under script(1));
 // elsewhere the tests that need one are skipped.
 
+#include "tests/screens.h"
 #include "tests/windows_support.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,23 @@ TEST(WindowsConsole, RedirectedNamesAreInTheCodePageOfTheConsole)
         GTEST_SKIP() << "no bytes worked out for the OEM code page " << GetOEMCP();
     RunResult run = run_quirven_with(missing, dir.root, nullptr);
     EXPECT_TRUE(run.out.ends_with(error_line(e->bytes))) << run.out;
+}
+
+// The console converts and writes a text in rounds of 512 UTF-16 units: a line
+// end that falls across the end of a round goes on in the next. The message
+// that refuses a name of 465 characters (45 units before the name, 1 after it)
+// fills the first round up to its CR; names around that length and a round
+// later put the line end just before, across and just after the ends of the
+// first two rounds. The line must come whole, and the help after it.
+TEST(WindowsConsole, LinesAcrossTheRoundsOfConversionComeWhole)
+{
+    ScratchDir dir;
+    for (std::size_t length : {464u, 465u, 466u, 976u, 977u, 978u}) {
+        const std::string name(length, 'n');
+        RunResult run = run_quirven({"-fic", name}, dir.root);
+        EXPECT_TRUE(run.out.starts_with(console_text(name_too_long(name) + "\n" + banner)))
+            << length << " characters:\n" << run.out.substr(0, 2000);
+    }
 }
 
 // The rows of a screen buffer that hold text, without their trailing blanks.
