@@ -1,7 +1,7 @@
 #include "conversion/one_thread.h"
 
 #include "conversion/block_formatter.h"
-#include "conversion/in_place.h"
+#include "conversion/mapped_blocks.h"
 
 int convert_block(TableFile& table, std::int32_t columns, DataType kind,
                   const unsigned char* values, const ValueBlock& block, char* output)

@@ -2,7 +2,7 @@
 
 // The input read in place, from windows of a mapping of the file, instead of
 // copied into a buffer. Only the POSIX systems have it (mapped_input-posix.cpp):
-// the converter maps nothing elsewhere (conversion/in_place.h).
+// the converter maps nothing elsewhere (conversion/mapped_blocks.h).
 
 #include "platform/files.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/in_place.h"
+#include "conversion/mapped_blocks.h"
 
 #include "conversion/block_formatter.h"
 #include "platform/mapped_input.h"

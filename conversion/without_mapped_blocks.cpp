@@ -1,4 +1,4 @@
-#include "conversion/in_place.h"
+#include "conversion/mapped_blocks.h"
 
 // Where the converter maps no input, every value is read: on Windows a fault in
 // a mapped file that another program cuts short is caught by structured
