@@ -1,10 +1,8 @@
 #include "conversion/mapped_blocks.h"
 
 #include "conversion/block_formatter.h"
-#include "platform/mapped_input.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -30,88 +28,69 @@ void format_in_place(void* context)
     b.end = format_block(b.output, b.values, b.count, b.kind, b.columns, b.first);
 }
 
-// A conversion from windows of a mapping: what stays the same from block to
-// block, and the items that the last write left, at the start of output.
-struct InPlaceRun {
-    ValueReader& reader;
-    TableFile& table;
-    std::int32_t columns;
-    std::size_t block_values;  // the most a block holds
-    std::size_t alignment;     // of the table's writes
-    char* output;
-    FormattedItems left;
-};
-
-enum class WindowEnd { DONE, READ_ON, WRITE_FAILED };
-
-// Converts the whole values of window, which holds the input from offset, the
-// place of the value reader.values_read, a block at a time.
-WindowEnd convert_window(InPlaceRun& run, const MappedWindow& window, std::int64_t offset)
-{
-    const std::size_t size = value_size(run.reader.kind);
-    for (std::size_t at = 0; window.size - at >= size;) {
-        InPlace block = {window.data + at,
-                         std::min(run.block_values, (window.size - at) / size),
-                         run.reader.kind,
-                         run.columns,
-                         run.reader.values_read,
-                         run.output + run.left.size,
-                         nullptr};
-        at += block.count * size;
-        // A block that a fault cut short, or one read after the file was cut
-        // shorter (the rest of its last page then reads as zeros), is dropped:
-        // reading from its start then finds what the file holds.
-        if (read_in_place(window, format_in_place, &block) != 0 ||
-            !holds_bytes_up_to(run.reader.file, offset + static_cast<std::int64_t>(at)))
-            return WindowEnd::READ_ON;
-        const FormattedItems items = {run.output, static_cast<std::size_t>(block.end - run.output),
-                                      run.left.items + static_cast<std::int64_t>(block.count)};
-        if (write_aligned(run.table, items, run.alignment, run.left) != 0)
-            return WindowEnd::WRITE_FAILED;
-        // What the write left goes before the next block's items.
-        std::memmove(run.output, run.left.text, run.left.size);
-        run.left.text = run.output;
-        run.reader.values_read += static_cast<std::int64_t>(block.count);
-    }
-    return WindowEnd::DONE;
-}
-
 }  // namespace
 
-int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns,
-                     const BlockBuffers& buffers)
+MappedBlocks map_blocks(const ValueReader& reader)
 {
-    const auto size = static_cast<std::int64_t>(value_size(reader.kind));
-    const std::int64_t bytes = mappable_bytes(reader.file);
-    if (bytes < size)
-        return 0;
-    InPlaceRun run = {reader,
-                      table,
-                      columns,
-                      buffers.input_bytes / value_size(reader.kind),
-                      buffers.output_bytes - formatted_bytes(buffers.input_bytes) >= WRITE_ALIGNMENT
-                          ? WRITE_ALIGNMENT
-                          : 1,
-                      buffers.output,
-                      {buffers.output, 0, 0}};
-    WindowEnd end = WindowEnd::DONE;
-    begin_reading_in_place();
-    while (end == WindowEnd::DONE && bytes - reader.values_read * size >= size) {
-        const std::int64_t offset = reader.values_read * size;
-        const auto length =
-            static_cast<std::size_t>(std::min<std::int64_t>(WINDOW_BYTES, bytes - offset));
-        MappedWindow window;
-        if (map_window(reader.file, offset, length, window) != 0)
-            break;
-        end = convert_window(run, window, offset);
-        unmap_window(window);
-    }
-    end_reading_in_place();
-    // A failed write ends the run: it shows in table.failed.
-    if (end == WindowEnd::WRITE_FAILED ||
-        (run.left.size > 0 && write_to_table(table, &run.left, 1) != 0))
-        return 0;
-    const std::int64_t offset = reader.values_read * size;
-    return offset == 0 ? 0 : read_on_from(reader.file, offset);
+    MappedBlocks blocks = {false, 0, {nullptr, 0}, 0};
+    if (reader.values_read != 0 || reader.carried != 0)
+        return blocks;
+    blocks.bytes = mappable_bytes(reader.file);
+    blocks.open = blocks.bytes >= static_cast<std::int64_t>(value_size(reader.kind));
+    if (blocks.open)
+        begin_reading_in_place();
+    return blocks;
 }
 
+char* format_mapped_block(MappedBlocks& blocks, ValueReader& reader, std::int32_t columns,
+                          std::size_t most_values, char* output, ValueBlock& block)
+{
+    const auto size = static_cast<std::int64_t>(value_size(reader.kind));
+    const std::int64_t offset = reader.values_read * size;
+    std::int64_t in_window = offset - blocks.window_start;
+    if (blocks.window.size - static_cast<std::size_t>(in_window) < static_cast<std::size_t>(size)) {
+        // The next window, from the first value not formatted.
+        if (blocks.window.size > 0)
+            unmap_window(blocks.window);
+        blocks.window = {nullptr, 0};
+        const auto length =
+            static_cast<std::size_t>(std::min<std::int64_t>(WINDOW_BYTES, blocks.bytes - offset));
+        if (blocks.bytes - offset < size || map_window(reader.file, offset, length, blocks.window) != 0) {
+            close_mapped_blocks(blocks);
+            return nullptr;
+        }
+        blocks.window_start = offset;
+        in_window = 0;
+    }
+    const std::size_t left = blocks.window.size - static_cast<std::size_t>(in_window);
+    InPlace in_place = {blocks.window.data + in_window,
+                        std::min(most_values, left / static_cast<std::size_t>(size)),
+                        reader.kind,
+                        columns,
+                        reader.values_read,
+                        output,
+                        nullptr};
+    const std::int64_t end = offset + static_cast<std::int64_t>(in_place.count) * size;
+    // A block that a fault cut short, or one read after the file was cut
+    // shorter (the rest of its last page then reads as zeros), is dropped:
+    // reading from its start then finds what the file holds.
+    if (read_in_place(blocks.window, format_in_place, &in_place) != 0 ||
+        !holds_bytes_up_to(reader.file, end)) {
+        close_mapped_blocks(blocks);
+        return nullptr;
+    }
+    block = {reader.values_read, in_place.count};
+    reader.values_read += static_cast<std::int64_t>(in_place.count);
+    return in_place.end;
+}
+
+void close_mapped_blocks(MappedBlocks& blocks)
+{
+    if (!blocks.open)
+        return;
+    if (blocks.window.size > 0)
+        unmap_window(blocks.window);
+    blocks.window = {nullptr, 0};
+    end_reading_in_place();
+    blocks.open = false;
+}

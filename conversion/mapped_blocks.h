@@ -1,23 +1,36 @@
 #pragma once
 
-// A regular file converted on one thread where its values lie, in windows of a
-// mapping, instead of copied into a buffer first: in_place.cpp where the system
-// maps files (POSIX), or without_in_place.cpp (Windows, DOS), where every input
-// is read. The build picks one.
+// The input in blocks of whole values formatted where they lie, in windows of a
+// mapping of the file, instead of read into a buffer first: mapped_blocks.cpp
+// where the platform maps files, or without_mapped_blocks.cpp, whose input has
+// no such blocks and is read. The build picks one.
 
-#include "conversion/one_thread.h"
-#include "conversion/table_writer.h"
 #include "conversion/value_reader.h"
+#include "platform/mapped_input.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// Converts the whole values that reader's input holds now, where it is a
-// regular file read from its start, into table, columns items a row, for as long
-// as the mapping can be had and the file is not cut shorter. reader.values_read
-// counts the values converted, and the file is left at the first value after
-// them, for the rest to be read from there. 0, or -1 when it cannot be moved
-// there; a failed write ends the run and shows in table.failed. Where
-// buffers.output_bytes holds WRITE_ALIGNMENT more than a block needs, the
-// table's writes end on multiples of it.
-int convert_in_place(ValueReader& reader, TableFile& table, std::int32_t columns,
-                     const BlockBuffers& buffers);
+struct MappedBlocks {
+    bool open;                  // blocks may come yet
+    std::int64_t bytes;         // of the file when it was first mapped
+    MappedWindow window;        // mapped now; no bytes when none is
+    std::int64_t window_start;  // where window lies in the file
+};
+
+// The mapped blocks of reader's input: open where it is a regular file that the
+// platform maps and of which reader has read nothing yet.
+MappedBlocks map_blocks(const ValueReader& reader);
+
+// Formats the next block, of at most most_values values, where its values lie,
+// as format_block would format them, into output; returns the end of its
+// items, block tells which values they are, and reader.values_read counts them,
+// as read_values does. Once there is no such block (all the bytes first mapped
+// are formatted, a window cannot be mapped, or the file was cut short under
+// the block) it returns nullptr and closes blocks: the input is then to be read
+// from the value reader.values_read on.
+char* format_mapped_block(MappedBlocks& blocks, ValueReader& reader, std::int32_t columns,
+                          std::size_t most_values, char* output, ValueBlock& block);
+
+// Unmaps what blocks still map and closes them.
+void close_mapped_blocks(MappedBlocks& blocks);

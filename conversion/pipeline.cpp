@@ -369,8 +369,11 @@ int write_blocks_read_ahead(Run& run)
 {
     for (; run.written < run.read; ++run.written) {
         const Slot& slot = run.slots[slot_of(run, run.written)];
-        if (convert_block(*run.table, run.columns, run.reader.kind, slot.input, slot.block,
-                          slot.output) != 0)
+        const char* end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
+                                       run.columns, slot.block.first);
+        const FormattedItems items = {slot.output, static_cast<std::size_t>(end - slot.output),
+                                      static_cast<std::int64_t>(slot.block.values)};
+        if (write_to_table(*run.table, &items, 1) != 0)
             return -1;
     }
     return 0;
@@ -394,6 +397,10 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
+    // On one thread, writes end on multiples of WRITE_ALIGNMENT of the table
+    // where they can: the output pool has room for what they leave.
+    static_assert(sizeof output_pool >= formatted_bytes(SERIAL_BLOCK_BYTES) + WRITE_ALIGNMENT);
+    table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
     if (threads < 2)

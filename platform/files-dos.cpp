@@ -175,15 +175,6 @@ FileHandle open_name(const char* name, std::uint16_t access)
     return opened(file, target.name);
 }
 
-// Moves the file pointer to offset from the start; 0, or -1.
-int seek(FileHandle file, std::uint32_t offset)
-{
-    DosRegisters r = {0x4200, static_cast<std::uint16_t>(file),
-                      static_cast<std::uint16_t>(offset >> 16),
-                      static_cast<std::uint16_t>(offset), 0, 0};
-    return int21(r);
-}
-
 }  // namespace
 
 FileHandle open_input(const char* name)
@@ -217,13 +208,23 @@ FileIdentity identity_of_name(const char* name)
     return status == 0 ? identity_of_canonical(target.name) : FileIdentity{};
 }
 
-// FAT files end below 4 GiB. A write of no bytes sets the end of the file at
-// the file pointer.
+// A write of no bytes sets the end of the file at the file pointer.
 int cut_file(FileHandle file, std::int64_t size)
 {
-    if (size < 0 || size > 0xFFFFFFFF || seek(file, static_cast<std::uint32_t>(size)) != 0)
+    if (seek_file(file, size) != 0)
         return -1;
     DosRegisters r = {0x4000, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
+    return int21(r);
+}
+
+// FAT files end below 4 GiB.
+int seek_file(FileHandle file, std::int64_t offset)
+{
+    if (offset < 0 || offset > 0xFFFFFFFF)
+        return -1;
+    const auto at = static_cast<std::uint32_t>(offset);
+    DosRegisters r = {0x4200, static_cast<std::uint16_t>(file), static_cast<std::uint16_t>(at >> 16),
+                      static_cast<std::uint16_t>(at), 0, 0};
     return int21(r);
 }
 

@@ -101,6 +101,11 @@ int cut_file(FileHandle file, std::int64_t size)
     return ftruncate(descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : -1;
 }
 
+int seek_file(FileHandle file, std::int64_t offset)
+{
+    return lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) == offset ? 0 : -1;
+}
+
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)
 {
     for (;;) {

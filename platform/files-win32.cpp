@@ -134,11 +134,14 @@ FileIdentity identity_of_name(const char* name)
 
 int cut_file(FileHandle file, std::int64_t size)
 {
+    return seek_file(file, size) == 0 && SetEndOfFile(handle(file)) ? 0 : -1;
+}
+
+int seek_file(FileHandle file, std::int64_t offset)
+{
     LARGE_INTEGER at;
-    at.QuadPart = size;
-    return SetFilePointerEx(handle(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle(file))
-               ? 0
-               : -1;
+    at.QuadPart = offset;
+    return SetFilePointerEx(handle(file), at, nullptr, FILE_BEGIN) ? 0 : -1;
 }
 
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)

@@ -42,6 +42,10 @@ FileIdentity identity_of_name(const char* name);
 // Cuts a regular file to size bytes; 0, or -1 on failure.
 int cut_file(FileHandle file, std::int64_t size);
 
+// Moves the position of file, from which it is read on, to offset from its
+// start; 0, or -1 on failure.
+int seek_file(FileHandle file, std::int64_t offset);
+
 // Reads up to size bytes, retrying interrupted calls: the count read, 0 at the
 // end of the data, -1 on an error.
 std::int64_t read_some(FileHandle file, void* data, std::size_t size);

@@ -104,8 +104,3 @@ int read_in_place(const MappedWindow& window, void (*read)(void* context), void*
     guarded_to = 0;
     return 0;
 }
-
-int read_on_from(FileHandle file, std::int64_t offset)
-{
-    return lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) == offset ? 0 : -1;
-}

@@ -43,6 +43,3 @@ bool holds_bytes_up_to(FileHandle file, std::int64_t end);
 void begin_reading_in_place();
 void end_reading_in_place();
 int read_in_place(const MappedWindow& window, void (*read)(void* context), void* context);
-
-// Moves the position of file, from which it is read on, to offset; 0, or -1.
-int read_on_from(FileHandle file, std::int64_t offset);
