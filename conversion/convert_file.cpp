@@ -1,6 +1,6 @@
 #include "conversion/convert_file.h"
 
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "conversion/table_writer.h"

@@ -7,7 +7,7 @@
 // With one thread, or where the writer cannot be started, the calling thread
 // does it all.
 
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 
 #include "conversion/block_formatter.h"
 #include "conversion/one_thread.h"

@@ -3,7 +3,7 @@
 
 #include "conversion/block_formatter.h"
 #include "conversion/one_thread.h"
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 #include "conversion/value_reader.h"
 
 namespace {

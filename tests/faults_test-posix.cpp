@@ -3,7 +3,7 @@
 // small blocks have many blocks in flight when the fault comes.
 
 #include "conversion/convert_file.h"
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 #include "platform/mapped_input.h"
 #include "tests/posix_support.h"
 #include "tests/screens.h"

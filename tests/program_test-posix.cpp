@@ -2,7 +2,7 @@
 // reserved blocks.
 
 #include "conversion/convert_file.h"
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 #include "front_end/front_end.h"
 #include "tests/posix_support.h"
 #include "tests/screens.h"

@@ -4,7 +4,7 @@
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/zeb_values.h"
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 
 #include <gtest/gtest.h>
 

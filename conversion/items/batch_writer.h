@@ -2,7 +2,7 @@
 
 // The writers of several items a pass: their shape, and the choice among them of
 // the fastest this processor runs (batch_writer.cpp where they are built, and
-// without_avx2.cpp, which has none, elsewhere).
+// without_batches.cpp, which has none, elsewhere).
 
 #include <cstddef>
 #include <cstdint>
