@@ -1,7 +1,6 @@
 // What only POSIX systems have: links, FIFOs, /dev/full, /proc, file modes and
 // reserved blocks.
 
-#include "conversion/convert_file.h"
 #include "conversion/convert_values.h"
 #include "front_end/front_end.h"
 #include "tests/posix_support.h"
@@ -160,9 +159,7 @@ TEST(ConvertFile, NewTableIsPrivateToItsOwner)
 {
     ScratchDir dir;
     write_file(dir.path("in.zeb"), zeb_longs({1}));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
-    end_capture();
+    printed_by_convert_file(dir.path("in.zeb"), dir.path("out.txt"), 1, Long);
     struct stat status;
     ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0077, 0u);
@@ -173,9 +170,7 @@ TEST(ConvertFile, KeepsNoReservedBlocksPastTheEnd)
 {
     ScratchDir dir;
     write_file(dir.path("in.zeb"), zeb_longs(std::vector<int>(100000, 7)));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
-    end_capture();
+    printed_by_convert_file(dir.path("in.zeb"), dir.path("out.txt"), 1, Long);
     struct stat status;
     ASSERT_EQ(stat(dir.path("out.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 300000);
@@ -191,10 +186,9 @@ TEST(ConvertFile, RefusesToWriteIntoItsOwnInput)
     ASSERT_EQ(symlink(dir.path("in.zeb").c_str(), dir.path("soft.txt").c_str()), 0);
     ASSERT_EQ(link(dir.path("in.zeb").c_str(), dir.path("hard.txt").c_str()), 0);
     for (const char* name : {"soft.txt", "hard.txt"}) {
-        start_capture();
-        convert_file(dir.path("in.zeb").c_str(), dir.path(name).c_str(), 2, Double);
-        EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
-                                     "\nChyba: nelze vytvorit soubor " + dir.path(name) + "\n");
+        EXPECT_EQ(printed_by_convert_file(dir.path("in.zeb"), dir.path(name), 2, Double),
+                  "Otevren soubor " + dir.path("in.zeb") + "\nChyba: nelze vytvorit soubor " +
+                      dir.path(name) + "\n");
         EXPECT_EQ(read_file(dir.path("in.zeb")), data) << name;
     }
 }
@@ -203,23 +197,19 @@ TEST(ConvertFile, FailedWriteIsReportedAndNotCounted)
 {
     ScratchDir dir;
     write_file(dir.path("in.zeb"), zeb_doubles({1, 2, 3}));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), "/dev/full", 2, Double);
-    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("in.zeb") +
-                                 "\nVytvoren soubor /dev/full\n"
-                                 "Chyba: nelze zapsat do souboru /dev/full\n" + summary(0, 0));
+    EXPECT_EQ(printed_by_convert_file(dir.path("in.zeb"), "/dev/full", 2, Double),
+              "Otevren soubor " + dir.path("in.zeb") +
+                  "\nVytvoren soubor /dev/full\n"
+                  "Chyba: nelze zapsat do souboru /dev/full\n" + summary(0, 0));
 }
 
 TEST(ConvertFile, FailedReadIsReported)
 {
     // Reading the start of a process's own memory fails with an I/O error.
     ScratchDir dir;
-    start_capture();
-    convert_file("/proc/self/mem", dir.path("out.txt").c_str(), 2, Double);
-    EXPECT_EQ(end_capture(), "Otevren soubor /proc/self/mem\nVytvoren soubor " +
-                                 dir.path("out.txt") +
-                                 "\nChyba: nelze cist ze souboru /proc/self/mem\n" +
-                                 summary(0, 0));
+    EXPECT_EQ(printed_by_convert_file("/proc/self/mem", dir.path("out.txt"), 2, Double),
+              "Otevren soubor /proc/self/mem\nVytvoren soubor " + dir.path("out.txt") +
+                  "\nChyba: nelze cist ze souboru /proc/self/mem\n" + summary(0, 0));
 }
 
 // Pipes deliver bytes in pieces that split values; none may be lost, and no byte
@@ -258,9 +248,8 @@ TEST(ConvertFile, ReassemblesValuesFromAPipeFedInSmallPieces)
                 }
                 close(fd);
             });
-            start_capture();
-            convert_file(dir.path("pipe").c_str(), dir.path("out.txt").c_str(), 3, c.typl, shape);
-            std::string console = end_capture();
+            const std::string console =
+                printed_by_convert_file(dir.path("pipe"), dir.path("out.txt"), 3, c.typl, shape);
             writer.join();
             const auto values = static_cast<long long>(c.bytes.size() / value_size(c.typl));
             EXPECT_EQ(read_file(dir.path("out.txt")), c.table) << c.typl << ", blocks of " << shape.block_bytes;

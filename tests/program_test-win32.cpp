@@ -2,7 +2,6 @@
 // spellings (letter case, "\" and "/", "..", hard links), folders refuse to be
 // opened as files, and pipes are opened by name.
 
-#include "conversion/convert_file.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -120,9 +119,7 @@ TEST(Windows, ConvertFileRefusesAnotherSpellingOfItsInput)
     const std::string input = root + R"(\a.zeb)";
     for (const std::string& other : {root + R"(\.\A.ZEB)", root + R"(\sub\..\a.zeb)",
                                      root + "/a.ZEB", root + R"(\hard.zeb)"}) {
-        start_capture();
-        convert_file(input.c_str(), other.c_str(), 2, Double);
-        EXPECT_EQ(end_capture(), refused_table(input, other));
+        EXPECT_EQ(printed_by_convert_file(input, other, 2, Double), refused_table(input, other));
         EXPECT_EQ(read_file(input), files.data) << other;
     }
 }
@@ -179,9 +176,7 @@ TEST(Windows, InputFromAPipeThatItsWriterCloses)
         CloseHandle(server);
     });
     const std::string table = dir.path("out.txt");
-    start_capture();
-    convert_file(pipe.c_str(), table.c_str(), 3, Long);
-    const std::string console = end_capture();
+    const std::string console = printed_by_convert_file(pipe, table, 3, Long);
     writer.join();
     EXPECT_EQ(difference(read_file(table), table_of(items_of(bytes, Long), 3)), "");
     EXPECT_EQ(console, "Otevren soubor " + pipe + "\nVytvoren soubor " + table + "\n" + summary(1000, 333));
