@@ -2,8 +2,8 @@
 // blocks of static memory, whatever shape is asked for.
 
 #include "conversion/block_formatter.h"
-#include "conversion/one_thread.h"
 #include "conversion/convert_values.h"
+#include "conversion/one_thread.h"
 #include "conversion/value_reader.h"
 
 namespace {

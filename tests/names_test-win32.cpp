@@ -3,9 +3,9 @@
 // page; its limit of 127 counts the characters typed; Linux's /dev/ names mean
 // the same.
 
+#include "front_end/front_end.h"
 #include "platform/names.h"
 #include "platform/utf16.h"
-#include "front_end/front_end.h"
 #include "tests/screens.h"
 #include "tests/windows_support.h"
 

@@ -1,10 +1,10 @@
 #include "tests/test_support.h"
 
 #include "conversion/convert_file.h"
+#include "conversion/convert_values.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/zeb_values.h"
-#include "conversion/convert_values.h"
 
 #include <gtest/gtest.h>
 
