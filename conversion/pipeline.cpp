@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -71,11 +70,6 @@ struct Slot {
     char* end;         // of the items at output, once formatted
     bool formatted;    // and not yet written
 };
-
-// How long a reader that found no free slot waits before it looks again: the
-// writer, at its fastest, writes a block in about 80 microseconds.
-constexpr std::chrono::microseconds FIRST_PAUSE{50};
-constexpr std::chrono::microseconds LONGEST_PAUSE{400};
 
 struct Run {
     ValueReader reader;  // the calling thread's own
@@ -132,7 +126,6 @@ PipelineState state_of(const Run& run)
     return {.read = run.read,
             .taken = run.taken,
             .written = run.written,
-            .slots = run.slot_count,
             .free_slots = run.free_count,
             .busy = run.busy,
             .idle = run.idle,
@@ -202,16 +195,14 @@ bool read_into_free_slot(Run& run, std::unique_lock<std::mutex>& hold)
 bool read_block(Run& run)
 {
     std::unique_lock hold(run.lock);
-    for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
+    while (!run.stopped && run.free_count == 0) {
         if (run.taken < run.read && run.idle == 0) {
             format_next(run, hold);
-            pause = FIRST_PAUSE;
             continue;
         }
         run.reader_waiting = true;
-        run.slot_free.wait_for(hold, pause);
+        run.slot_free.wait(hold);
         run.reader_waiting = false;
-        pause = std::min(2 * pause, LONGEST_PAUSE);
     }
     return !run.stopped && read_into_free_slot(run, hold);
 }

@@ -7,11 +7,10 @@
 // A thread that changes the shared state (a block read, formatted or written,
 // or the run stopped) then wakes each waiter that the state now wants awake,
 // decided below for each alone. The decisions keep this invariant: a block
-// read is taken to be formatted by a thread that is running or woken for it,
-// and the next block to write, once formatted, by a writer that is running or
-// woken for it. The reader alone may wait while it could go on: it looks again
-// after a short pause anyway, and is woken only when a slot is free and the
-// others are about to run dry.
+// read is taken to be formatted by a thread that is running or woken for it;
+// the next block to write, once formatted, by a writer that is running or
+// woken for it; and a free slot by a reader that is running or woken for it.
+// No thread waits with a timeout: each waits until another wakes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +20,6 @@ struct PipelineState {
     std::int64_t read = 0;         // blocks read
     std::int64_t taken = 0;        // blocks taken to be formatted
     std::int64_t written = 0;      // blocks written
-    std::size_t slots = 0;         // in the pool
     std::size_t free_slots = 0;    // that hold no block in flight
     unsigned busy = 0;             // workers formatting
     unsigned idle = 0;             // workers waiting for a block
@@ -64,17 +62,13 @@ constexpr bool writer_wanted(const PipelineState& s)
     return s.writer_waiting && writer_has_work(s);
 }
 
-// The reader, when a slot is free and no block is left to format, the writer
-// has nothing formatted to write next, or few blocks are left in flight. A busy
-// writer does not wake it for the slots it frees alone: the reader, woken, is
-// often put on the writer's processor, which then waits for it. The few blocks
-// left wake it too on systems whose timed waits are coarse.
+// The reader, once a slot is free for the next block, or the run has stopped.
+// Woken at every write that frees slots, it reads on while the writer writes:
+// doc/performance.md has the measurements beside a reader that looked again
+// after a pause instead.
 constexpr bool reader_wanted(const PipelineState& s)
 {
-    const auto few = static_cast<std::int64_t>(s.slots / 4);
-    return s.reader_waiting &&
-           (s.stopped || (s.free_slots > 0 && (s.taken == s.read || !s.next_formatted ||
-                                               s.read - s.written <= few)));
+    return s.reader_waiting && (s.stopped || s.free_slots > 0);
 }
 
 // The waiters that a change wakes.
