@@ -8,7 +8,7 @@
 
 namespace {
 
-// Little memory, and still many items a write: DOS, which has no threads,
+// Little memory, and still many items per write: DOS, which has no threads,
 // holds these beside the formatters' tables, the words and the stack in one
 // segment of 64 KiB.
 constexpr std::size_t BLOCK_BYTES = 2048;

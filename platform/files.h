@@ -1,8 +1,8 @@
 #pragma once
 
-// The files of a conversion, as the operating system has them, one source file
-// a system: files-posix.cpp, files-win32.cpp and files-dos.cpp; the build picks
-// one.
+// The files of a conversion, as the operating system has them. Each system has
+// its own source file (files-posix.cpp, files-win32.cpp, files-dos.cpp), and
+// the build picks one.
 
 #include <cstddef>
 #include <cstdint>

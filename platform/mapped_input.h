@@ -1,8 +1,9 @@
 #pragma once
 
 // The input read in place, from windows of a mapping of the file, instead of
-// copied into a buffer. Only the POSIX systems have it (mapped_input-posix.cpp):
-// the converter maps nothing elsewhere (conversion/mapped_blocks.h).
+// copied into a buffer. Only the POSIX systems map files
+// (mapped_input-posix.cpp); elsewhere the converter reads every value
+// (conversion/mapped_blocks.h).
 
 #include "platform/files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// File names as their user typed them, one source file a system: names-posix.cpp
-// and names-win32.cpp; the build picks one.
+// File names as their user typed them. Each system has its own source file
+// (names-posix.cpp, names-win32.cpp, names-dos.cpp), and the build picks one.
 
 #include <cstddef>
 

@@ -12,7 +12,7 @@
 namespace {
 
 // The longest command line that Windows takes, 32767 UTF-16 units, in UTF-8:
-// three bytes a unit at most (a pair of two makes four).
+// at most three bytes per unit (a pair of two makes four).
 constexpr std::size_t LINE_SIZE = std::size_t{3} * 32768;
 // The words: those of the line, and what response files and wildcards add.
 constexpr std::size_t TEXT_SIZE = std::size_t{256} * 1024;

@@ -86,7 +86,7 @@ struct Layout {
     std::int32_t column;
 };
 
-// A path that writes several items a pass, as the tests of each kind take it.
+// A path that writes several items per pass, as the tests of each kind take it.
 struct BatchPath {
     const char* name;
     bool (*supported)();
