@@ -37,6 +37,7 @@ void format_has_a_conversion_other_than_s_and_lld_or_arguments_that_do_not_match
 template <typename... Arguments>
 struct ConsoleFormat {
     // Implicit, so that a call gives the format as a plain string literal.
+    // cppcheck-suppress noExplicitConstructor
     consteval ConsoleFormat(const char* format)
         : text(format)
     {

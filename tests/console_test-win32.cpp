@@ -91,9 +91,9 @@ TEST(WindowsConsole, LinesAcrossTheRoundsOfConversionComeWhole)
 {
     ScratchDir dir;
     for (std::size_t length : {464u, 465u, 466u, 976u, 977u, 978u}) {
-        const std::string name(length, 'n');
-        RunResult run = run_quirven({"-fic", name}, dir.root);
-        EXPECT_TRUE(run.out.starts_with(console_text(name_too_long(name) + "\n" + banner)))
+        const std::string long_name(length, 'n');
+        RunResult run = run_quirven({"-fic", long_name}, dir.root);
+        EXPECT_TRUE(run.out.starts_with(console_text(name_too_long(long_name) + "\n" + banner)))
             << length << " characters:\n" << run.out.substr(0, 2000);
     }
 }
