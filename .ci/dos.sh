@@ -8,19 +8,15 @@
 # mid-table gives a real full disk. The DOS package is made, unpacked, and its
 # program converts both samples in the same session.
 #   bash .ci/dos.sh
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make g++ g++-i686-linux-gnu binutils-i686-linux-gnu dosbox dosfstools \
     mtools unzip python3 groff-base
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A failure is counted and shown, and the step goes on to show every other
+# one; it fails at the end.
 failures=0
-
-fail() {
+count_failure() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
@@ -37,13 +33,13 @@ echo "QUIRVEN.EXE: $(stat -c %s build-dos/QUIRVEN.EXE) bytes"
 # C: holds the program in BIN, the logs in LOGS, a folder per failed exit
 # status in ST and the cases' files in WORK; D: the unpacked package; A: a
 # floppy of 360 KB. The Linux build gets a copy of WORK, and the same names.
-dos=$work/dos
-linux=$work/linux
-mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$work/zip" "$linux/LOGS"
+dos=$scratch/dos
+linux=$scratch/linux
+mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$scratch/zip" "$linux/LOGS"
 cp build-dos/QUIRVEN.EXE "$dos/BIN/"
-unzip -q build-dos/quirven-*-dos.zip -d "$work/zip"
+unzip -q build-dos/quirven-*-dos.zip -d "$scratch/zip"
 # mkfs.fat is in sbin, which a user's PATH may lack.
-PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$work/floppy.img" 360 >/dev/null
+PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$scratch/floppy.img" 360 >/dev/null
 
 echo "== inputs"
 cp examples/measurement.zeb "$dos/WORK/M.ZEB"
@@ -97,7 +93,7 @@ for _ in {1..600}; do printf 'x\r\n'; done >"$dos/WORK/R6.RSP"
 printf -- '-fic M.ZEB -foc TS04.TXT -sl "3\r\n' >"$dos/WORK/R7.RSP"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
 # What *.zeb gives, in the order of the names.
-zeb_names=$(cd "$dos/WORK" && LC_ALL=C ls -- *.ZEB | paste -sd ' ')
+zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
 # The Linux build sees the DOS spellings of one file as links to it, and the
 # default input under its lower-case name.
@@ -196,10 +192,10 @@ start=$SECONDS
 # at ten minutes.
 (
     ulimit -f 65536
-    HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $work/zip" \
-        -c "imgmount a $work/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
-) >"$work/dosbox.log" 2>&1 || { cat "$work/dosbox.log"; fail "DOSBox did not finish the cases"; }
+    HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" \
+        -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
+) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
 echo "DOSBox ran ${#cases[@]} cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
@@ -227,11 +223,11 @@ show_difference() {
 echo "== compare"
 for case in "${cases[@]}"; do
     IFS='|' read -r id folder tail _ <<<"$case"
-    [ ! -e "$dos/ST/$id" ] || fail "$id ($tail): exit status not 0"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
     if [ ! -f "$dos/LOGS/$id.LOG" ]; then
-        fail "$id ($tail): no console log"
+        count_failure "$id ($tail): no console log"
     elif ! cmp -s "$linux/LOGS/$id.LOG" "$dos/LOGS/$id.LOG"; then
-        fail "$id ($tail): the console differs from the Linux build's"
+        count_failure "$id ($tail): the console differs from the Linux build's"
         show_difference "$linux/LOGS/$id.LOG" "$dos/LOGS/$id.LOG" linux dos
     fi
 done
@@ -242,69 +238,69 @@ listing() {
     (cd "$1" && find . -type f | tr '[:lower:]' '[:upper:]' | sort)
 }
 if [ "$(listing "$dos/WORK")" != "$(listing "$linux/WORK")" ]; then
-    fail "the files left differ"
+    count_failure "the files left differ"
     diff <(listing "$linux/WORK") <(listing "$dos/WORK") || true
 fi
 while read -r name; do
     linux_name=$(cd "$linux/WORK" && find . -type f -ipath "$name" | head -n 1)
     [ -n "$linux_name" ] || continue
     if ! cmp -s "$linux/WORK/$linux_name" "$dos/WORK/$name"; then
-        fail "$name differs from the Linux build's"
+        count_failure "$name differs from the Linux build's"
         show_difference "$linux/WORK/$linux_name" "$dos/WORK/$name" linux dos
     fi
 done < <(cd "$dos/WORK" && find . -type f | sort)
-cmp -s examples/measurement.txt "$dos/WORK/T16.TXT" || fail "T16.TXT is not examples/measurement.txt"
-cmp -s examples/counts.txt "$dos/WORK/T17.TXT" || fail "T17.TXT is not examples/counts.txt"
+same_tables measurement "$dos/WORK/T16.TXT" || count_failure "T16.TXT is not the sample's table"
+same_tables counts "$dos/WORK/T17.TXT" || count_failure "T17.TXT is not the sample's table"
 
 echo "== too many words"
 # The refusal, and the help with the defaults, as after a missing value.
 {
     printf 'Chyba: prilis mnoho argumentu\r\n\r\n'
     (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
-} >"$work/many.expected"
-if ! cmp -s "$work/many.expected" "$dos/LOGS/MANY.LOG"; then
-    fail "600 words: the console is not as expected"
-    show_difference "$work/many.expected" "$dos/LOGS/MANY.LOG" expected dos
+} >"$scratch/many.expected"
+if ! cmp -s "$scratch/many.expected" "$dos/LOGS/MANY.LOG"; then
+    count_failure "600 words: the console is not as expected"
+    show_difference "$scratch/many.expected" "$dos/LOGS/MANY.LOG" expected dos
 fi
 
 echo "== full disk"
 # One message, and a summary that counts the items that reached the disk
 # whole: the table is the start of the whole one, and the items counted are
 # the line ends in it.
-mcopy -i "$work/floppy.img" -n ::BIG.TXT "$work/full.txt"
+mcopy -i "$scratch/floppy.img" -n ::BIG.TXT "$scratch/full.txt"
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc whole.txt -sl 1 >/dev/null)
-size=$(stat -c %s "$work/full.txt")
-cmp -s -n "$size" "$work/full.txt" "$linux/WORK/whole.txt" ||
-    fail "the full disk's table is not the start of the table"
-items=$(tr -cd '\t\n' <"$work/full.txt" | wc -c)
+size=$(stat -c %s "$scratch/full.txt")
+cmp -s -n "$size" "$scratch/full.txt" "$linux/WORK/whole.txt" ||
+    count_failure "the full disk's table is not the start of the table"
+items=$(tr -cd '\t\n' <"$scratch/full.txt" | wc -c)
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc 'A:\BIG.TXT' -sl 1) |
-    sed -e '$d' | sed -e 's/$/\r/' >"$work/full.expected"
+    sed -e '$d' | sed -e 's/$/\r/' >"$scratch/full.expected"
 printf 'Chyba: nelze zapsat do souboru A:\\BIG.TXT\r\nZapsano %s cisel do %s radku\r\n' \
-    "$items" "$items" >>"$work/full.expected"
-if ! cmp -s "$work/full.expected" "$dos/LOGS/FULL.LOG"; then
-    fail "the full disk's console is not as expected"
-    show_difference "$work/full.expected" "$dos/LOGS/FULL.LOG" expected dos
+    "$items" "$items" >>"$scratch/full.expected"
+if ! cmp -s "$scratch/full.expected" "$dos/LOGS/FULL.LOG"; then
+    count_failure "the full disk's console is not as expected"
+    show_difference "$scratch/full.expected" "$dos/LOGS/FULL.LOG" expected dos
 fi
 echo "full disk: $items items of 20000 reached it, $size bytes"
 
 echo "== package"
-(cd "$work/zip" && find . | sort)
+(cd "$scratch/zip" && find . | sort)
 expected=$(printf '%s\n' CHANGES.TXT LICENSE.TXT MANUAL.TXT QUIRVEN.EXE README.TXT)
-[ "$(cd "$work/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
-    fail "the package holds other files than"$'\n'"$expected"
+[ "$(cd "$scratch/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+    count_failure "the package holds other files than"$'\n'"$expected"
 for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
-    [ -f "$work/zip/$name" ] || continue
+    [ -f "$scratch/zip/$name" ] || continue
     # Plain ASCII, every line ending in CR LF.
-    if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$work/zip/$name" ||
-        [ "$(grep -c $'\r$' "$work/zip/$name")" -ne "$(wc -l <"$work/zip/$name")" ]; then
-        fail "$name is not plain ASCII with CR LF line ends"
+    if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$scratch/zip/$name" ||
+        [ "$(grep -c $'\r$' "$scratch/zip/$name")" -ne "$(wc -l <"$scratch/zip/$name")" ]; then
+        count_failure "$name is not plain ASCII with CR LF line ends"
     fi
 done
-(cd "$work/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
-    fail "names that are not 8.3"
-cmp -s examples/measurement.txt "$work/zip/M.TXT" || fail "the package's program wrote a wrong M.TXT"
-cmp -s examples/counts.txt "$work/zip/C.TXT" || fail "the package's program wrote a wrong C.TXT"
-grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || fail "no summary from the package's program"
+(cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
+    count_failure "names that are not 8.3"
+same_tables measurement "$scratch/zip/M.TXT" || count_failure "the package's program wrote a wrong M.TXT"
+same_tables counts "$scratch/zip/C.TXT" || count_failure "the package's program wrote a wrong C.TXT"
+grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || count_failure "no summary from the package's program"
 
 if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"

@@ -2,11 +2,8 @@
 # CI: clang-tidy with the checks of .clang-tidy (tests/.clang-tidy for the
 # tests) and cppcheck with the set below, over every C++ source of the project,
 # the fuzz targets included. Any warning fails the step.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
     g++-mingw-w64-x86-64-posix g++-i686-linux-gnu
 
