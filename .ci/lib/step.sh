@@ -47,7 +47,10 @@ at_exit() {
 # set -e it would otherwise turn a step that passed into status 1 after its
 # last line.
 finish_step() {
-    local status=$? command
+    local status=$? command pids
+    # Background jobs still running when a step fails end with it.
+    mapfile -t pids < <(jobs -p)
+    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
     for command in "${exit_commands[@]}"; do
         "$command" || echo "$step: clean-up failed: $command" >&2
     done
