@@ -2,9 +2,9 @@
 # CI: the recipes of doc/reading-tables.md for reading the table and the
 # scripts of the README's "Batch use". The readers' recipes run in ctest as
 # read_back, which a build without pandas and numpy leaves out: here it must be
-# there and pass. The scripts in
-# examples/ that convert many files run on the samples: the shell loop and its
-# xargs variant must write the shipped tables and report a file that fails.
+# there and pass. The scripts in examples/ that convert many files run on the
+# samples: the shell loop and its xargs variant must write the shipped tables
+# and report a file that fails.
 # Given a Windows quirven.exe (the argument, or QUIRVEN_EXE), the batch file
 # must do the same under Wine's cmd. Uses the build of the README's test
 # command.
