@@ -143,12 +143,13 @@ struct Word {
     char* text;
     std::size_t length;
     bool quoted;  // a double quote was typed in it, in any form
+    bool at;      // its first character typed is an "@", which no quote can be
     bool fits;
 };
 
 Word empty_word(const Expansion& e)
 {
-    return {e.store.text + e.store.text_used, 0, false, true};
+    return {e.store.text + e.store.text_used, 0, false, false, true};
 }
 
 void put(const Expansion& e, Word& w, char c)
@@ -193,6 +194,7 @@ bool next_word(const Expansion& e, Cursor& c, Word& w)
     if (c.at == c.end)
         return false;
     w = empty_word(e);
+    w.at = *c.at == '@';
     bool in_quotes = false;
     while (c.at < c.end && (in_quotes || !is_blank(*c.at))) {
         if (*c.at == '\\' && e.rules == WindowsLine) {
@@ -287,13 +289,21 @@ bool is_being_read(const Expansion& e, const char* name)
     return false;
 }
 
-// The words of the response file that "@name" names: 1 when they are added, 0
-// when the word stays as typed, -1 when they do not fit.
+// Refuses the line for the response file that the word names; the word stays
+// whole where it was read.
+int refuse_file(Expansion& e, const Word& w)
+{
+    e.store.unreadable = w.text;
+    return -1;
+}
+
+// The words of the response file that "@name" names: 1 when they are added, -1
+// when they do not fit or the file cannot be read.
 int expand_response_file(Expansion& e, const Word& w)
 {
     const char* name = w.text + 1;
     if (e.depth == RESPONSE_FILE_DEPTH || is_being_read(e, name))
-        return 0;
+        return refuse_file(e, w);
     const std::size_t outer_top = e.top;
     char* kept_name = push(e, w, w.length);  // the name and its 0
     if (kept_name == nullptr)
@@ -307,7 +317,7 @@ int expand_response_file(Expansion& e, const Word& w)
     std::size_t length = 0;
     if (e.files.read_file(e.files.context, kept_name, buffer, room, length) != 0) {
         e.top = outer_top;
-        return 0;
+        return refuse_file(e, w);
     }
     if (length > room) {
         e.top = outer_top;
@@ -394,7 +404,7 @@ int expand_word(Expansion& e, const Word& w)
     if (!w.fits)
         return -1;
     int expanded = 0;
-    if (!w.quoted && w.length > 1 && w.text[0] == '@')
+    if (w.at && w.length > 1)
         expanded = expand_response_file(e, w);
     else if (!w.quoted && is_pattern(w.text, w.length))
         expanded = expand_pattern(e, w);
@@ -421,7 +431,7 @@ WordStore word_store(char* text, std::size_t text_size, const char** words,
 {
     if (words_size > 0)
         words[0] = nullptr;
-    return {text, text_size, words, words_size, 0, 0};
+    return {text, text_size, words, words_size, 0, 0, nullptr};
 }
 
 int add_word(WordStore& store, const char* word, std::size_t length)
@@ -436,6 +446,7 @@ int add_word(WordStore& store, const char* word, std::size_t length)
 int read_command_line(const char* line, std::size_t length, CommandLine kind,
                       const WordFiles& files, WordStore& store)
 {
+    store.unreadable = nullptr;
     // Even no words at all need the list's closing null.
     if (static_cast<std::size_t>(store.count) >= store.words_size)
         return -1;

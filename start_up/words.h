@@ -2,8 +2,8 @@
 
 // The argument words of a command line as the start-up of a DOS or Windows
 // program makes them: the line split into words by the system's rules for
-// quotes, then every word typed without a quote expanded: "@name" into the
-// words of the file name, a name with "*" or "?" into the names that match it.
+// quotes, then the words expanded: "@name" into the words of the file name, a
+// name typed without a quote with "*" or "?" into the names that match it.
 // The system lends what the expansion reads (WordFiles); the words go into a
 // store of the caller's. Nothing here allocates, and nothing needs more of the C
 // library than memcpy, memset, memcmp, strlen and strcmp, so that the DOS build
@@ -20,6 +20,9 @@ struct WordStore {
     std::size_t words_size;  // entries of words, the closing null included
     std::size_t text_used;
     int count;
+    // When read_command_line refuses the line for a response file that cannot be
+    // read: the word "@name" that names it, in text; else null.
+    const char* unreadable;
 };
 
 // An empty store over the caller's arrays.
@@ -46,10 +49,11 @@ struct WordFiles {
     // Returns 0, or -1 when the folder cannot be listed in full.
     int (*list_folder)(void* context, const char* folder,
                        int (*take)(void* taker, const char* name), void* taker);
-    // Reads the file name into buffer, which holds size bytes: 0 with length set
-    // to the bytes the file holds, of which the first size at most are in buffer
-    // (length may be any count above size when there are more); -1 when the file
-    // cannot be opened or read.
+    // Reads the text of the file name into buffer, which holds size bytes, in
+    // the bytes that the words are made of (on Windows UTF-8, whatever the file
+    // holds): 0 with length set to the bytes of the text, of which the first
+    // size at most are in buffer (length may be any count above size when there
+    // are more); -1 when the file cannot be opened or read.
     int (*read_file)(void* context, const char* name, char* buffer, std::size_t size,
                      std::size_t& length);
     Characters characters;
@@ -71,21 +75,22 @@ enum CommandLine : int {
 // A response file may name further response files, this many deep in all.
 inline constexpr int RESPONSE_FILE_DEPTH = 8;
 
-// Appends to store the words of line (length bytes), every one typed without a
-// double quote expanded:
-// - "@name": the words of the file name, split by the same rules line by line (a
-//   line ends in LF or CR LF and closes a quoted part left open; a leading UTF-8
-//   byte order mark and everything from a Ctrl-Z on are no text) and expanded in
-//   turn. A file that cannot be read, a file already being read, and a file deeper
-//   than RESPONSE_FILE_DEPTH leave the word as typed.
-// - a word whose last part (after the last "\", "/" or ":") holds "*" or "?": the
-//   names in its folder that match that part, with the folder part as typed before
-//   each, ordered by name with a to z taken as A to Z, equal ones by their bytes;
-//   "." and ".." never match. A pattern that matches nothing, whose folder cannot
-//   be listed, or with a wildcard in the folder part stays as typed. Names that
-//   come from a pattern are not expanded again.
-// Returns 0, or -1 when the words do not all fit: the words then are cut and must
-// not be used.
+// Appends to store the words of line (length bytes), expanded:
+// - a word whose "@" is typed without a double quote, "@name" or "@"my list"":
+//   the words of the file name, split by the same rules line by line (a line
+//   ends in LF or CR LF and closes a quoted part left open; a leading UTF-8 byte
+//   order mark and everything from a Ctrl-Z on are no text) and expanded in turn.
+// - a word typed without a double quote whose last part (after the last "\", "/"
+//   or ":") holds "*" or "?": the names in its folder that match that part,
+//   with the folder part as typed before each, ordered by name with a to z taken
+//   as A to Z, equal ones by their bytes; "." and ".." never match. A pattern that matches nothing, whose folder cannot be listed, or with
+//   a wildcard in the folder part stays as typed. Names that come from a pattern
+//   are not expanded again.
+// Returns 0, or -1 when the line is refused, and the words then are cut and must
+// not be used: when they do not all fit, or when a response file cannot be read,
+// is being read already (letter case aside) or lies deeper than
+// RESPONSE_FILE_DEPTH, and store.unreadable then names its word. A run made
+// without such a file's words could overwrite a file that they would have named.
 int read_command_line(const char* line, std::size_t length, CommandLine kind,
                       const WordFiles& files, WordStore& store);
 

@@ -39,6 +39,12 @@ bool is_oem_code_page()
     return code_page == 437 || code_page == 850 || code_page == 852;
 }
 
+// What refuses a command line for the response file of word.
+std::string unreadable(const std::string& word)
+{
+    return "Chyba: nelze cist soubor argumentu " + word + "\n\n" + help() + refused;
+}
+
 TEST(WindowsWords, ResponseFilesAddTheirWords)
 {
     ScratchDir dir;
@@ -51,13 +57,13 @@ TEST(WindowsWords, ResponseFilesAddTheirWords)
     write_file(dir.path("nested.rsp"), "@args.rsp -foc n.txt\r\n");
     write_file(dir.path("bom.rsp"), "\xef\xbb\xbf-fic " + cz + " -typl 1\r\n");
     write_file(dir.path("oem.rsp"), "-fic l\x82to.zeb -typl 1\r\n");
+    write_file(dir.path("my list.rsp"), "-fic \"data file.zeb\" -sl 3 -typl 1");
     std::vector<Line> lines = {
         {L"@args.rsp", converted("data file.zeb", "t.txt", "3", "1", 3)},
         {L"@nested.rsp", converted("data file.zeb", "n.txt", "3", "1", 3)},
         {L"@bom.rsp", converted(cz, "out.txt", "2", "1", 2)},
-        // A file that cannot be read leaves the word as typed: a stray word.
-        {L"@missing.rsp -typl 1", converted("in.zeb", "out.txt", "2", "1", 2)},
-        {L"-fic @missing.rsp", not_opened("@missing.rsp")},
+        // The "@" typed without a quote, the name in quotes.
+        {L"@\"my list.rsp\"", converted("data file.zeb", "out.txt", "3", "1", 3)},
         // Typed in quotes, the word is taken as it is.
         {L"-fic \"@args.rsp\"", not_opened("@args.rsp")},
     };
@@ -66,6 +72,30 @@ TEST(WindowsWords, ResponseFilesAddTheirWords)
         lines.push_back({L"@oem.rsp", converted("l\xc3\xa9to.zeb", "out.txt", "2", "1", 2)});
     for (const Line& line : lines)
         expect_line(line, dir.root);
+}
+
+// Without a response file's words the defaults would run and overwrite
+// out.txt: a response file that cannot be read refuses the run, and out.txt is
+// left as it was.
+TEST(WindowsWords, ResponseFilesThatCannotBeReadRefuseTheRun)
+{
+    ScratchDir dir;
+    write_file(dir.path("in.zeb"), zeb_longs({8, 9}));
+    write_file(dir.path("out.txt"), "kept");
+    write_file(dir.path("self.rsp"), "-sl 2 @SELF.RSP\r\n");
+    write_file(dir.path("outer.rsp"), "-typl 1 @\"no such.rsp\"\r\n");
+    std::filesystem::create_directory(system_path(dir.path("folder.rsp")));
+    const Line lines[] = {
+        {L"@missing.rsp", unreadable("@missing.rsp")},
+        {L"-fic @missing.rsp", unreadable("@missing.rsp")},
+        {L"-sl 3 @self.rsp", unreadable("@SELF.RSP")},
+        {L"@outer.rsp", unreadable("@no such.rsp")},
+        {L"@folder.rsp", unreadable("@folder.rsp")},
+        {L"@\"my list.rsp\"", unreadable("@my list.rsp")},
+    };
+    for (const Line& line : lines)
+        expect_line(line, dir.root);
+    EXPECT_EQ(read_file(dir.path("out.txt")), "kept");
 }
 
 TEST(WindowsWords, WildcardsGiveTheMatchingNames)

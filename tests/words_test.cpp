@@ -62,6 +62,7 @@ int read_file(void* context, const char* name, char* buffer, std::size_t size,
 struct Result {
     int status;
     Words words;
+    std::string unreadable;  // the word of a response file that refused the line
 };
 
 constexpr std::size_t GUARD = 16;
@@ -75,13 +76,19 @@ Result read_words(const std::string& line, CommandLine kind, Disk& disk,
     std::vector<const char*> list(words_size + 2, reinterpret_cast<const char*>(&disk));
     WordStore store = word_store(text.data() + GUARD, text_size, list.data() + 1, words_size);
     WordFiles files = {&disk, list_folder, read_file, disk.characters};
-    Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}};
+    Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}, {}};
 
     EXPECT_TRUE(std::all_of(text.begin(), text.begin() + GUARD, [](char c) { return c == '#'; }) &&
                 std::all_of(text.end() - GUARD, text.end(), [](char c) { return c == '#'; }))
         << "a byte beside the store's text changed: " << line;
     EXPECT_EQ(list.front(), reinterpret_cast<const char*>(&disk)) << line;
     EXPECT_EQ(list.back(), reinterpret_cast<const char*>(&disk)) << line;
+    if (store.unreadable != nullptr) {
+        EXPECT_EQ(result.status, -1) << line;
+        EXPECT_TRUE(store.unreadable >= store.text && store.unreadable < store.text + text_size)
+            << line;
+        result.unreadable = store.unreadable;
+    }
     if (result.status != 0)
         return result;
     EXPECT_EQ(store.words[store.count], nullptr) << line;
@@ -192,6 +199,7 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
         {"ctrlz2.rsp", "-sl 3\r\n\x1A-typl 1\r\n"},
         {"empty.rsp", ""},
         {"at.rsp", "@"},
+        {"my list.rsp", "-sl 4"},
     };
     expect_expansions(
         disk, {
@@ -204,10 +212,16 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
                   {"@ctrlz.rsp", {"-sl", "3"}},
                   {"@ctrlz2.rsp", {"-sl", "3"}},
                   {"a @empty.rsp b", {"a", "b"}},
-                  {"@missing.rsp -sl 3", {"@missing.rsp", "-sl", "3"}},
-                  {R"("@crlf.rsp" @"crlf.rsp")", {"@crlf.rsp", "@crlf.rsp"}},
-                  {"@ @at.rsp", {"@", "@"}},
+                  // A quote before the "@" or around it makes the word literal; one
+                  // after it is part of the name.
+                  {R"("@crlf.rsp" ""@crlf.rsp)", {"@crlf.rsp", "@crlf.rsp"}},
+                  {R"(@"crlf.rsp")", {"-fic", "a.zeb", "-sl", "3"}},
+                  {R"(@"my list.rsp" @my" "list.rsp @"my "list.rsp)",
+                   {"-sl", "4", "-sl", "4", "-sl", "4"}},
+                  {R"(@ @at.rsp @"")", {"@", "@", "@"}},
               });
+    expect_expansions(disk, {{R"(q @"my list.rsp" "@my list.rsp")", {"q", "-sl", "4", "@my list.rsp"}}},
+                      WindowsLine);
 }
 
 TEST(Words, ResponseFilesSplitByTheLinesRules)
@@ -219,31 +233,85 @@ TEST(Words, ResponseFilesSplitByTheLinesRules)
     expect_expansions(disk, {{"@win.rsp", {R"(C:\dir\\)", R"(a\b C:\x\y z)"}}}, DosTail);
 }
 
-TEST(Words, NestedResponseFilesStopAtThemselvesAndAtTheDepth)
+TEST(Words, ResponseFilesNest)
 {
     Disk disk;
     disk.files = {
         {"outer.rsp", "-fic a.zeb @inner.rsp -typl 1"},
         {"inner.rsp", "-sl 3"},
-        {"self.rsp", "a @self.rsp b @SELF.RSP c"},
+    };
+    // f1.rsp names f2.rsp, and so on, as deep as may nest.
+    Words chain;
+    for (int i = 1; i <= RESPONSE_FILE_DEPTH; ++i) {
+        const std::string n = std::to_string(i);
+        disk.files["f" + n + ".rsp"] =
+            i < RESPONSE_FILE_DEPTH ? n + " @f" + std::to_string(i + 1) + ".rsp" : n;
+        chain.push_back(n);
+    }
+    expect_expansions(disk, {
+                                {"@outer.rsp", {"-fic", "a.zeb", "-sl", "3", "-typl", "1"}},
+                                {"@f1.rsp", chain},
+                            });
+}
+
+// A response file that is not read would leave its words out: the defaults
+// would then run, and overwrite out.txt. The line is refused for the word of a
+// file that cannot be read, is being read already, or lies deeper than may nest,
+// wherever that word stands; the files read before are the ones named.
+TEST(Words, ResponseFilesThatCannotBeReadRefuseTheLine)
+{
+    Disk disk;
+    disk.files = {
+        {"outer.rsp", "-sl 3 @missing.rsp -typl 1"},
+        {"self.rsp", "-sl 2 @SELF.RSP"},
+        {"same.rsp", "-sl 2 @same.rsp"},
         {"ping.rsp", "ping @pong.rsp"},
-        {"pong.rsp", "pong @ping.rsp"},
+        {"pong.rsp", "pong @PING.rsp"},
+        {"a.zeb", ""},
     };
     // f1.rsp names f2.rsp, and so on: one file more than may nest.
-    Words chain;
+    Words chain_read;
     for (int i = 1; i <= RESPONSE_FILE_DEPTH + 1; ++i) {
         const std::string n = std::to_string(i);
         disk.files["f" + n + ".rsp"] = n + " @f" + std::to_string(i + 1) + ".rsp";
         if (i <= RESPONSE_FILE_DEPTH)
-            chain.push_back(n);
+            chain_read.push_back("f" + n + ".rsp");
     }
-    chain.push_back("@f" + std::to_string(RESPONSE_FILE_DEPTH + 1) + ".rsp");
-    expect_expansions(disk, {
-                                {"@outer.rsp", {"-fic", "a.zeb", "-sl", "3", "-typl", "1"}},
-                                {"@self.rsp", {"a", "@self.rsp", "b", "@SELF.RSP", "c"}},
-                                {"@ping.rsp", {"ping", "pong", "@ping.rsp"}},
-                                {"@f1.rsp", chain},
-                            });
+    const std::string too_deep = "@f" + std::to_string(RESPONSE_FILE_DEPTH + 1) + ".rsp";
+    struct Case {
+        std::string line;
+        std::string word;  // the word named in the refusal
+        Words read;        // the files read, in turn
+    };
+    const Case cases[] = {
+        {"-fic a.zeb @missing.rsp -sl 3", "@missing.rsp", {"missing.rsp"}},
+        {"@outer.rsp -fic a.zeb", "@missing.rsp", {"outer.rsp", "missing.rsp"}},
+        {R"(@"no such.rsp")", "@no such.rsp", {"no such.rsp"}},
+        // Letter case folded, as DOS and Windows name files: never read twice.
+        {"@self.rsp", "@SELF.RSP", {"self.rsp"}},
+        {"@same.rsp", "@same.rsp", {"same.rsp"}},
+        {"@ping.rsp", "@PING.rsp", {"ping.rsp", "pong.rsp"}},
+        {"@f1.rsp", too_deep, chain_read},
+    };
+    for (const Case& c : cases) {
+        for (CommandLine kind : {DosTail, WindowsLine}) {
+            Disk d = disk;
+            const std::string line = kind == WindowsLine ? "q " + c.line : c.line;
+            const Result r = read_words(line, kind, d);
+            EXPECT_EQ(r.status, -1) << line;
+            EXPECT_EQ(r.unreadable, c.word) << line;
+            EXPECT_EQ(d.read, c.read) << line;
+        }
+        // In a smaller store the line fails too, for the file or for room.
+        for (std::size_t size = 0; size < 64; ++size) {
+            Disk d = disk;
+            const Result r = read_words(c.line, DosTail, d, size, 256);
+            EXPECT_EQ(r.status, -1) << c.line << " in " << size << " bytes";
+            if (!r.unreadable.empty()) {
+                EXPECT_EQ(r.unreadable, c.word) << c.line << " in " << size << " bytes";
+            }
+        }
+    }
 }
 
 Disk folder_disk()
@@ -299,10 +367,14 @@ TEST(Words, PatternsThatGiveNothingStayAsTyped)
 TEST(Words, NamesFromPatternsAreNotExpandedAgain)
 {
     Disk disk = folder_disk();
-    const Result result = read_words("*list.zeb @l*.zeb", DosTail, disk);
-    EXPECT_EQ(result.words, (Words{"@list.zeb", "@l*.zeb"}));
-    // The @ word names the file l*.zeb, which is not there; list.zeb is never read.
+    EXPECT_EQ(read_words("*list.zeb", DosTail, disk).words, Words{"@list.zeb"});
+    EXPECT_TRUE(disk.read.empty());  // list.zeb is never read
+    // The @ word names the file l*.zeb, which is not there.
+    disk.listed.clear();
+    const Result result = read_words("@l*.zeb", DosTail, disk);
+    EXPECT_EQ(result.unreadable, "@l*.zeb");
     EXPECT_EQ(disk.read, Words{"l*.zeb"});
+    EXPECT_TRUE(disk.listed.empty());
 }
 
 TEST(MatchesPattern, StarsQuestionMarksAndCase)
@@ -418,6 +490,15 @@ TEST(Words, TooManyWordsAreRefusedWithTheHelp)
     const std::string printed = end_capture();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "Chyba: prilis mnoho argumentu\n\n" + help() + refused);
+}
+
+TEST(Words, UnreadableFileIsRefusedWithTheHelp)
+{
+    start_capture();
+    const int status = refuse_unreadable_file("@my list.rsp");
+    const std::string printed = end_capture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "Chyba: nelze cist soubor argumentu @my list.rsp\n\n" + help() + refused);
 }
 
 }  // namespace
