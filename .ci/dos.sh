@@ -84,7 +84,7 @@ l += b"".join(struct.pack("<I", rng.getrandbits(32)) for _ in range(3000))
 EOF
 # For the start-up: response files, nested and naming themselves, one with a
 # name over 127 bytes and one with more words than the store holds, a chain
-# deeper than may nest, and names for the patterns.
+# deeper than may nest, and names for the patterns, some without an extension.
 long_name=$(printf 'A%.0s' {1..128})
 printf -- '-fic M.ZEB\r\n-foc TS05.TXT -sl 3\r\n' >"$dos/WORK/R1.RSP"
 printf -- '-foc TS06.TXT @R3.RSP\r\n' >"$dos/WORK/R2.RSP"
@@ -99,6 +99,10 @@ printf -- '-sl 2 @r8.rsp\r\n' >"$dos/WORK/R8.RSP"
 printf -- '-fic M.ZEB -foc TS18.TXT\r\n' >"$dos/WORK/R9.RSP"
 for i in {1..8}; do printf -- '@N%s.RSP\r\n' $((i + 1)) >"$dos/WORK/N$i.RSP"; done
 printf -- '-sl 3\r\n' >"$dos/WORK/N9.RSP"
+cp examples/counts.zeb "$dos/WORK/README"
+mkdir "$dos/WORK/NOEXT"
+cp examples/counts.zeb "$dos/WORK/NOEXT/B"
+cp examples/measurement.zeb "$dos/WORK/NOEXT/C.ZEB"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
 # What *.zeb gives, in the order of the names.
 zeb_names=$(cd "$dos/WORK" && LC_ALL=C ls -- *.ZEB | paste -sd ' ')
@@ -110,6 +114,7 @@ ln -s A.ZEB "$linux/WORK/DIR/C:\\WORK\\DIR\\A.ZEB"
 ln -s A.ZEB "$linux/WORK/DIR/..\\DIR\\A.ZEB"
 ln -s IN.ZEB "$linux/WORK/in.zeb"
 ln -s DIR/A.ZEB "$linux/WORK/DIR\\A.ZEB"
+ln -s NOEXT/B "$linux/WORK/NOEXT\\B"
 
 # The cases, run in this order by both builds: an id (a log's name), the
 # folder under WORK to run in, the DOS command tail, and the words that the
@@ -172,6 +177,13 @@ cases=(
     "S17||-foc TS17.TXT -fic *.zeb|-foc TS17.TXT -fic $zeb_names"
     # An "@" typed without a quote, the name in quotes.
     "S18||@\"R9.RSP\"|-fic M.ZEB -foc TS18.TXT"
+    # The wildcards of DOS's DIR: a "?" at the end of the name or the extension
+    # matches one character or none, "*.*" every name, "*." those without an
+    # extension.
+    "S19||-fic M?.ZEB -foc TS19.TXT|-fic M.ZEB -foc TS19.TXT"
+    "S20||-fic READ*.* -foc TS20.TXT -sl 3 -typl 1|-fic README -foc TS20.TXT -sl 3 -typl 1"
+    "S21||-fic NOEXT\\*.* -foc TS21.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' 'NOEXT\\C.ZEB' -foc TS21.TXT -sl 3 -typl 1"
+    "S22||-fic NOEXT\\*. -foc TS22.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' -foc TS22.TXT -sl 3 -typl 1"
 )
 
 # Response files that cannot be read refuse the run, which the Linux build has

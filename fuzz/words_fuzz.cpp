@@ -98,7 +98,7 @@ std::string shown(const Outcome& o)
 
 }  // namespace
 
-// The input: a byte of flags (the rules, the characters), two bytes of the text
+// The input: a byte of flags (the rules, the characters, the wildcards), two bytes of the text
 // size, one of the list's size, then NUL-separated pieces: the command line,
 // then file names and their texts in turn.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const CommandLine kind = (data[0] & 1) != 0 ? WindowsLine : DosTail;
     const Characters characters = (data[0] & 2) != 0 ? Utf8 : SingleBytes;
+    const Wildcards wildcards = (data[0] & 4) != 0 ? WindowsWildcards : DosWildcards;
     const std::size_t text_size = (data[1] | (data[2] << 8)) % 2048;
     const std::size_t words_size = data[3] % 64;
 
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disk.names.emplace_back("..");
 
     const std::string& line = pieces[0];
-    const WordFiles rules = {&disk, list_folder, read_file, characters};
+    const WordFiles rules = {&disk, list_folder, read_file, characters, wildcards};
     const Outcome roomy = read_words(line, kind, rules, 1 << 16, 1 << 12);
     const Outcome small = read_words(line, kind, rules, text_size, words_size);
     if (small.status == 0 && (roomy.status != 0 || small.words != roomy.words))

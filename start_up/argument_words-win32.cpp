@@ -167,7 +167,7 @@ int argument_words(int /*argc*/, char** /*argv*/, ArgumentWords& words)
     if (length < 0)
         return -1;
     WordStore store = word_store(word_text, sizeof word_text, word_list, WORDS_SIZE);
-    const WordFiles files = {nullptr, list_folder, read_file, Utf8};
+    const WordFiles files = {nullptr, list_folder, read_file, Utf8, WindowsWildcards};
     const int status =
         read_command_line(line, static_cast<std::size_t>(length), WindowsLine, files, store);
     words = {store.count, store.words, store.unreadable};

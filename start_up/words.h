@@ -39,6 +39,19 @@ enum Characters : int {
     Utf8 = 1,         // a lead byte and the continuation bytes after it are one
 };
 
+// Whose rules the wildcards follow.
+enum Wildcards : int {
+    // Those of DOS's DIR: the name and the extension (after the last ".") are
+    // matched apart, and a "?" at the end of either matches one character or
+    // none, so "M?.ZEB" matches "M.ZEB" and "*.*" every name. A pattern without
+    // a "." is matched against the whole name.
+    DosWildcards = 0,
+    // Those of Windows: the whole name at once, except that a pattern that ends
+    // in ".*" matches the names that its part before ".*" matches too, so that
+    // "*.*" matches every name, with an extension or without.
+    WindowsWildcards = 1,
+};
+
 // What the system lends the expansion; context is handed back to both functions.
 struct WordFiles {
     void* context;
@@ -57,6 +70,7 @@ struct WordFiles {
     int (*read_file)(void* context, const char* name, char* buffer, std::size_t size,
                      std::size_t& length);
     Characters characters;
+    Wildcards wildcards;
 };
 
 // The two sets of rules for splitting a command line.
@@ -81,9 +95,10 @@ inline constexpr int RESPONSE_FILE_DEPTH = 8;
 //   ends in LF or CR LF and closes a quoted part left open; a leading UTF-8 byte
 //   order mark and everything from a Ctrl-Z on are no text) and expanded in turn.
 // - a word typed without a double quote whose last part (after the last "\", "/"
-//   or ":") holds "*" or "?": the names in its folder that match that part,
-//   with the folder part as typed before each, ordered by name with a to z taken
-//   as A to Z, equal ones by their bytes; "." and ".." never match. A pattern that matches nothing, whose folder cannot be listed, or with
+//   or ":") holds "*" or "?": the names in its folder that match that part by
+//   files.wildcards, with the folder part as typed before each, ordered by name
+//   with a to z taken as A to Z, equal ones by their bytes; "." and ".." never
+//   match. A pattern that matches nothing, whose folder cannot be listed, or with
 //   a wildcard in the folder part stays as typed. Names that come from a pattern
 //   are not expanded again.
 // Returns 0, or -1 when the line is refused, and the words then are cut and must
@@ -96,5 +111,6 @@ int read_command_line(const char* line, std::size_t length, CommandLine kind,
 
 // 1 when name matches pattern: "*" any run of characters, "?" one character, any
 // other byte itself, with the ASCII letters a to z and A to Z taken for each
-// other; else 0.
-int matches_pattern(const char* pattern, const char* name, Characters characters);
+// other, all by the rules of wildcards; else 0.
+int matches_pattern(const char* pattern, const char* name, Characters characters,
+                    Wildcards wildcards);

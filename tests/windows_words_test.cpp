@@ -132,7 +132,7 @@ TEST(WindowsWords, WildcardsGiveTheMatchingNames)
 {
     ScratchDir dir;
     // Made out of their order: the words come sorted, a to z as capitals.
-    for (const char* name : {"c.zeb", "B.zeb", "a.zeb"})
+    for (const char* name : {"c.zeb", "B.zeb", "a.zeb", "a"})
         write_file(dir.path(name), zeb_longs({1, 2}));
     std::filesystem::create_directory(system_path(dir.path("sub")));
     write_file(dir.path("sub\\b1.zeb"), zeb_longs({3, 4}));
@@ -154,6 +154,10 @@ TEST(WindowsWords, WildcardsGiveTheMatchingNames)
         {L"-fic nowhere\\*.zeb", not_opened("nowhere\\*.zeb")},
         {L"-fic s?b\\b1.zeb", not_opened("s?b\\b1.zeb")},
         {L"-fic \"*.zeb\"", not_opened("*.zeb")},
+        // "*.*" is every name, one without an extension too ("a" comes before
+        // "a.zeb"), a folder among them.
+        {L"-fic *.* -typl 1", converted("a", "out.txt", "2", "1", 2)},
+        {L"-fic s*.*", not_opened("sub")},
     };
     for (const Line& line : lines)
         expect_line(line, dir.root);

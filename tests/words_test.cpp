@@ -24,6 +24,7 @@ struct Disk {
     std::map<std::string, std::string> files;
     std::map<std::string, Words> folders;
     Characters characters = SingleBytes;
+    Wildcards wildcards = DosWildcards;
     std::vector<std::string> listed;  // the folders asked for, in turn
     std::vector<std::string> read;    // the files asked for, in turn
 };
@@ -75,7 +76,7 @@ Result read_words(const std::string& line, CommandLine kind, Disk& disk,
     std::vector<char> text(text_size + 2 * GUARD, '#');
     std::vector<const char*> list(words_size + 2, reinterpret_cast<const char*>(&disk));
     WordStore store = word_store(text.data() + GUARD, text_size, list.data() + 1, words_size);
-    WordFiles files = {&disk, list_folder, read_file, disk.characters};
+    WordFiles files = {&disk, list_folder, read_file, disk.characters, disk.wildcards};
     Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}, {}};
 
     EXPECT_TRUE(std::all_of(text.begin(), text.begin() + GUARD, [](char c) { return c == '#'; }) &&
@@ -176,7 +177,7 @@ TEST(Words, AddWordPutsTheProgramNameFirst)
     const char* list[4];
     WordStore store = word_store(text, sizeof text, list, 4);
     Disk disk;
-    WordFiles files = {&disk, list_folder, read_file, SingleBytes};
+    WordFiles files = {&disk, list_folder, read_file, SingleBytes, DosWildcards};
     ASSERT_EQ(add_word(store, "QUIRVEN", 7), 0);
     ASSERT_EQ(read_command_line(" -sl 3", 6, DosTail, files, store), 0);
     ASSERT_EQ(store.count, 3);
@@ -347,6 +348,30 @@ TEST(Words, WildcardsGiveTheMatchingNamesInOrder)
         });
 }
 
+// Each system's own rules, from the start-up's words to the names.
+TEST(Words, WildcardsFollowTheSystemsRules)
+{
+    Disk disk;
+    disk.folders = {{"", {"MXY.ZEB", "README.TXT", "M.ZEB", "README", "MX.ZEB"}}};
+    const Words all = {"M.ZEB", "MX.ZEB", "MXY.ZEB", "README", "README.TXT"};
+    expect_expansions(disk, {
+                                {"*.*", all},
+                                {"-fic M?.ZEB", {"-fic", "M.ZEB", "MX.ZEB"}},
+                                {"READ*.*", {"README", "README.TXT"}},
+                                {"*.", {"README"}},
+                            });
+    disk.wildcards = WindowsWildcards;
+    Words windows_all = all;
+    windows_all.insert(windows_all.begin(), "q");
+    expect_expansions(disk,
+                      {
+                          {"q *.*", windows_all},
+                          {"q -fic M?.ZEB", {"q", "-fic", "MX.ZEB"}},
+                          {"q READ*.*", {"q", "README", "README.TXT"}},
+                      },
+                      WindowsLine);
+}
+
 TEST(Words, PatternsThatGiveNothingStayAsTyped)
 {
     Disk disk = folder_disk();
@@ -377,6 +402,7 @@ TEST(Words, NamesFromPatternsAreNotExpandedAgain)
     EXPECT_TRUE(disk.listed.empty());
 }
 
+// The rules that both systems share, on whole names.
 TEST(MatchesPattern, StarsQuestionMarksAndCase)
 {
     struct Case {
@@ -416,9 +442,68 @@ TEST(MatchesPattern, StarsQuestionMarksAndCase)
         {"a?c", "a\x9b" "c", 1, 1},          // a stray continuation byte is one
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes), c.single_bytes)
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes, WindowsWildcards),
+                  c.single_bytes)
             << c.pattern << " " << c.name;
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8), c.utf8) << c.pattern << " " << c.name;
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8, WindowsWildcards), c.utf8)
+            << c.pattern << " " << c.name;
+    }
+}
+
+// Where DOS's DIR and Windows differ from the shared rules, and from each other.
+TEST(MatchesPattern, DosAndWindowsRules)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        int dos;
+        int windows;
+    };
+    const Case cases[] = {
+        // "*.*" is every name, with an extension or without.
+        {"*.*", "README", 1, 1},
+        {"*.*", "A.ZEB", 1, 1},
+        {"*.*", "A.B.ZEB", 1, 1},
+        {"READ*.*", "README", 1, 1},
+        {"READ*.*", "README.TXT", 1, 1},
+        {"READ*.*", "REA", 0, 0},
+        {"A.*", "A", 1, 1},
+        {"A.*", "AB", 0, 0},
+        {"*.ZEB", "A", 0, 0},
+        // DOS: a "?" at the end of the name or the extension may match nothing.
+        {"M?.ZEB", "M.ZEB", 1, 0},
+        {"M?.ZEB", "MX.ZEB", 1, 1},
+        {"M?.ZEB", "MXY.ZEB", 0, 0},
+        {"A??.ZEB", "A.ZEB", 1, 0},
+        {"A??.ZEB", "AB.ZEB", 1, 0},
+        {"A??.ZEB", "ABCD.ZEB", 0, 0},
+        {"A?*.ZEB", "A.ZEB", 1, 0},
+        {"*.ZE?", "A.ZE", 1, 0},
+        {"*.ZE?", "A.ZEBR", 0, 0},
+        {"M?", "M", 1, 0},
+        {"M?", "M.Z", 0, 0},
+        // Elsewhere a "?" takes one character.
+        {"A?B.ZEB", "AB.ZEB", 0, 0},
+        {"A?B.ZEB", "AXB.ZEB", 1, 1},
+        {"?.ZEB", ".ZEB", 1, 0},
+        // DOS: the name and the extension apart, the extension after the last dot.
+        {"*.", "README", 1, 0},
+        {"*.", "A.ZEB", 0, 0},
+        {"A*.ZEB", "A.B.ZEB", 1, 1},
+        {"*.B", "A.B.ZEB", 0, 0},
+        {"A.*B", "A.B.ZEB", 0, 1},
+        {"A*", "A.ZEB", 1, 1},  // without a dot, the whole name
+        // A "*" takes any run, never only the rest of its part: a difference from
+        // DIR, where "*A.ZEB" is "*.ZEB".
+        {"*A.ZEB", "BA.ZEB", 1, 1},
+        {"*A.ZEB", "B.ZEB", 0, 0},
+        {"r?n.z*", "RUN.ZEB", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes, DosWildcards), c.dos)
+            << c.pattern << " " << c.name;
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8, WindowsWildcards), c.windows)
+            << c.pattern << " " << c.name;
     }
 }
 
@@ -426,6 +511,7 @@ TEST(Words, UnicodeNamesMatchByCharacters)
 {
     Disk disk;
     disk.characters = Utf8;
+    disk.wildcards = WindowsWildcards;
     disk.folders = {{"", {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "mereni.zeb"}}};
     expect_expansions(disk, {{"q m??en?.zeb", {"q", "mereni.zeb",
                                                "m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb"}}},
