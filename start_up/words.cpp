@@ -191,7 +191,7 @@ struct Word {
     char* text;
     std::size_t length;
     bool quoted;  // a double quote was typed in it, in any form
-    bool at;      // its first character typed is an "@", which no quote can be
+    bool at;      // it begins with an "@" as typed, outside any quote
     bool fits;
 };
 

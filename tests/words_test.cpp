@@ -402,16 +402,35 @@ TEST(Words, NamesFromPatternsAreNotExpandedAgain)
     EXPECT_TRUE(disk.listed.empty());
 }
 
-// The rules that both systems share, on whole names.
+// A pattern, a name, and what matches_pattern gives under two sets of rules.
+struct PatternCase {
+    const char* pattern;
+    const char* name;
+    int first;
+    int second;
+};
+
+struct MatchRules {
+    Characters characters;
+    Wildcards wildcards;
+};
+
+void expect_matches(const std::vector<PatternCase>& cases, MatchRules first, MatchRules second)
+{
+    for (const PatternCase& c : cases) {
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, first.characters, first.wildcards), c.first)
+            << c.pattern << " " << c.name;
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, second.characters, second.wildcards),
+                  c.second)
+            << c.pattern << " " << c.name;
+    }
+}
+
+// The rules that both systems share, on whole names: in single bytes and in
+// UTF-8.
 TEST(MatchesPattern, StarsQuestionMarksAndCase)
 {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        int single_bytes;
-        int utf8;
-    };
-    const Case cases[] = {
+    const std::vector<PatternCase> cases = {
         {"*", "", 1, 1},
         {"*", "a", 1, 1},
         {"**", "", 1, 1},
@@ -441,25 +460,14 @@ TEST(MatchesPattern, StarsQuestionMarksAndCase)
         {"*??ab", "\xe2\x82\xac" "ab", 1, 0},  // a "*" never stops inside a character
         {"a?c", "a\x9b" "c", 1, 1},          // a stray continuation byte is one
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes, WindowsWildcards),
-                  c.single_bytes)
-            << c.pattern << " " << c.name;
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8, WindowsWildcards), c.utf8)
-            << c.pattern << " " << c.name;
-    }
+    expect_matches(cases, {SingleBytes, WindowsWildcards}, {Utf8, WindowsWildcards});
 }
 
-// Where DOS's DIR and Windows differ from the shared rules, and from each other.
+// Where DOS's DIR and Windows differ from the shared rules, and from each
+// other: DOS first.
 TEST(MatchesPattern, DosAndWindowsRules)
 {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        int dos;
-        int windows;
-    };
-    const Case cases[] = {
+    const std::vector<PatternCase> cases = {
         // "*.*" is every name, with an extension or without.
         {"*.*", "README", 1, 1},
         {"*.*", "A.ZEB", 1, 1},
@@ -499,12 +507,7 @@ TEST(MatchesPattern, DosAndWindowsRules)
         {"*A.ZEB", "B.ZEB", 0, 0},
         {"r?n.z*", "RUN.ZEB", 1, 1},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes, DosWildcards), c.dos)
-            << c.pattern << " " << c.name;
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8, WindowsWildcards), c.windows)
-            << c.pattern << " " << c.name;
-    }
+    expect_matches(cases, {SingleBytes, DosWildcards}, {Utf8, WindowsWildcards});
 }
 
 TEST(Words, UnicodeNamesMatchByCharacters)
