@@ -90,7 +90,7 @@ enum CommandLine : int {
 inline constexpr int RESPONSE_FILE_DEPTH = 8;
 
 // Appends to store the words of line (length bytes), expanded:
-// - a word whose "@" is typed without a double quote, "@name" or "@"my list"":
+// - a word that begins with an "@" typed outside quotes, "@name" or "@"my list"":
 //   the words of the file name, split by the same rules line by line (a line
 //   ends in LF or CR LF and closes a quoted part left open; a leading UTF-8 byte
 //   order mark and everything from a Ctrl-Z on are no text) and expanded in turn.
@@ -104,8 +104,8 @@ inline constexpr int RESPONSE_FILE_DEPTH = 8;
 // Returns 0, or -1 when the line is refused, and the words then are cut and must
 // not be used: when they do not all fit, or when a response file cannot be read,
 // is being read already (letter case aside) or lies deeper than
-// RESPONSE_FILE_DEPTH, and store.unreadable then names its word. A run made
-// without such a file's words could overwrite a file that they would have named.
+// RESPONSE_FILE_DEPTH, and store.unreadable then names its word: run without
+// that file's words, the defaults could overwrite a file the user never named.
 int read_command_line(const char* line, std::size_t length, CommandLine kind,
                       const WordFiles& files, WordStore& store);
 
