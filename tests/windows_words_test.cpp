@@ -30,14 +30,15 @@ void expect_line(const Line& line, const std::string& dir)
 
 const std::string cz = "m\xc4\x9b\xc5\x99.zeb";  // two letters beyond Latin-1
 
-// Whether the code page of the console's texts is the OEM one of English,
-// Western European or Czech Windows, with e with an acute accent at 0x82 and
-// box drawing at 0xB0.
+// The code page of the console's texts, as the program takes it.
 UINT text_code_page()
 {
     return GetConsoleOutputCP() != 0 ? GetConsoleOutputCP() : GetOEMCP();
 }
 
+// Whether the code page of the console's texts is the OEM one of English,
+// Western European or Czech Windows, with e with an acute accent at 0x82 and
+// box drawing at 0xB0.
 bool is_oem_code_page()
 {
     const UINT code_page = text_code_page();

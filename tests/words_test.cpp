@@ -221,8 +221,9 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
                    {"-sl", "4", "-sl", "4", "-sl", "4"}},
                   {R"(@ @at.rsp @"")", {"@", "@", "@"}},
               });
-    expect_expansions(disk, {{R"(q @"my list.rsp" "@my list.rsp")", {"q", "-sl", "4", "@my list.rsp"}}},
-                      WindowsLine);
+    expect_expansions(
+        disk, {{R"(q @"my list.rsp" "@my list.rsp")", {"q", "-sl", "4", "@my list.rsp"}}},
+        WindowsLine);
 }
 
 TEST(Words, ResponseFilesSplitByTheLinesRules)
