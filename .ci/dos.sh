@@ -79,8 +79,8 @@ l += b"".join(struct.pack("<I", rng.getrandbits(32)) for _ in range(3000))
 (work / "BIG.ZEB").write_bytes(b"".join(struct.pack("<d", -1.5 - i) for i in range(20000)))
 EOF
 # For the start-up: response files, nested and naming themselves, one with a
-# name over 127 bytes and one with more words than the store holds, and names
-# for the patterns.
+# name over 127 bytes and one with more words than the store holds, a chain
+# deeper than may nest, and names for the patterns, some without an extension.
 long_name=$(printf 'A%.0s' {1..128})
 printf -- '-fic M.ZEB\r\n-foc TS05.TXT -sl 3\r\n' >"$dos/WORK/R1.RSP"
 printf -- '-foc TS06.TXT @R3.RSP\r\n' >"$dos/WORK/R2.RSP"
@@ -91,6 +91,14 @@ for _ in {1..600}; do printf 'x\r\n'; done >"$dos/WORK/R6.RSP"
 # A quote left open ends with its line; in a batch file it would take the
 # redirection in.
 printf -- '-fic M.ZEB -foc TS04.TXT -sl "3\r\n' >"$dos/WORK/R7.RSP"
+printf -- '-sl 2 @r8.rsp\r\n' >"$dos/WORK/R8.RSP"
+printf -- '-fic M.ZEB -foc TS18.TXT\r\n' >"$dos/WORK/R9.RSP"
+for i in {1..8}; do printf -- '@N%s.RSP\r\n' $((i + 1)) >"$dos/WORK/N$i.RSP"; done
+printf -- '-sl 3\r\n' >"$dos/WORK/N9.RSP"
+cp examples/counts.zeb "$dos/WORK/README"
+mkdir "$dos/WORK/NOEXT"
+cp examples/counts.zeb "$dos/WORK/NOEXT/B"
+cp examples/measurement.zeb "$dos/WORK/NOEXT/C.ZEB"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
 # What *.zeb gives, in the order of the names.
 zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
@@ -102,6 +110,7 @@ ln -s A.ZEB "$linux/WORK/DIR/C:\\WORK\\DIR\\A.ZEB"
 ln -s A.ZEB "$linux/WORK/DIR/..\\DIR\\A.ZEB"
 ln -s IN.ZEB "$linux/WORK/in.zeb"
 ln -s DIR/A.ZEB "$linux/WORK/DIR\\A.ZEB"
+ln -s NOEXT/B "$linux/WORK/NOEXT\\B"
 
 # The cases, run in this order by both builds: an id (a log's name), the
 # folder under WORK to run in, the DOS command tail, and the words that the
@@ -153,8 +162,6 @@ cases=(
     "S04||@R7.RSP|-fic M.ZEB -foc TS04.TXT -sl 3"
     "S05||@R1.RSP|-fic M.ZEB -foc TS05.TXT -sl 3"
     "S06||@R2.RSP -typl 1|-foc TS06.TXT -fic C.ZEB -sl 3 -typl 1"
-    "S07||@R4.RSP|@R4.RSP -fic U.ZEB -foc TS07.TXT"
-    "S08||@NONE.RSP -sl x|@NONE.RSP -sl x"
     "S09||\"@R1.RSP\" -sl x|@R1.RSP -sl x"
     "S10||@R5.RSP|-fic $long_name"
     "S11||-fic M*.ZEB -foc TS11.TXT|-fic M.ZEB -foc TS11.TXT"
@@ -164,6 +171,27 @@ cases=(
     "S15||-fic DIR\\A*.ZEB -foc TS15.TXT|-fic 'DIR\\A.ZEB' -foc TS15.TXT"
     "S16||-fic \"M*.ZEB\" -foc TS16.TXT|-fic 'M*.ZEB' -foc TS16.TXT"
     "S17||-foc TS17.TXT -fic *.zeb|-foc TS17.TXT -fic $zeb_names"
+    # An "@" typed without a quote, the name in quotes.
+    "S18||@\"R9.RSP\"|-fic M.ZEB -foc TS18.TXT"
+    # The wildcards of DOS's DIR: a "?" at the end of the name or the extension
+    # matches one character or none, "*.*" every name, "*." those without an
+    # extension.
+    "S19||-fic M?.ZEB -foc TS19.TXT|-fic M.ZEB -foc TS19.TXT"
+    "S20||-fic READ*.* -foc TS20.TXT -sl 3 -typl 1|-fic README -foc TS20.TXT -sl 3 -typl 1"
+    "S21||-fic NOEXT\\*.* -foc TS21.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' 'NOEXT\\C.ZEB' -foc TS21.TXT -sl 3 -typl 1"
+    "S22||-fic NOEXT\\*. -foc TS22.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' -foc TS22.TXT -sl 3 -typl 1"
+)
+
+# Response files that cannot be read refuse the run, which the Linux build has
+# no words for: an id, the command tail (run in WORK), and the word that the
+# refusal names. None may leave a file.
+refusals=(
+    "S07|@R4.RSP|@R4.RSP"
+    "S08|@NONE.RSP -sl x|@NONE.RSP"
+    "S23|-sl 3 @R8.RSP|@r8.rsp"
+    "S24|@DIR|@DIR"
+    "S25|-fic M.ZEB @N1.RSP|@N9.RSP"
+    "S26|@\"NO NAME.RSP\"|@NO NAME.RSP"
 )
 
 echo "== DOSBox"
@@ -177,6 +205,11 @@ echo "== DOSBox"
         printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
     done
     printf 'CD C:\\WORK\r\n'
+    for refusal in "${refusals[@]}"; do
+        IFS='|' read -r id tail _ <<<"$refusal"
+        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
+        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+    done
     # More words than the store holds.
     printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
     # A disk that fills up mid-table.
@@ -196,7 +229,7 @@ start=$SECONDS
         -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" \
         -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
 ) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
-echo "DOSBox ran ${#cases[@]} cases and the package's samples in $((SECONDS - start)) s"
+echo "DOSBox ran $((${#cases[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
 # stream, which /dev/stdout writes into after the messages.
@@ -252,12 +285,26 @@ done < <(cd "$dos/WORK" && find . -type f | sort)
 same_tables measurement "$dos/WORK/T16.TXT" || count_failure "T16.TXT is not the sample's table"
 same_tables counts "$dos/WORK/T17.TXT" || count_failure "T17.TXT is not the sample's table"
 
-echo "== too many words"
-# The refusal, and the help with the defaults, as after a missing value.
-{
-    printf 'Chyba: prilis mnoho argumentu\r\n\r\n'
+# The start-up's refusal with its message $1, then the help with the defaults,
+# as after a missing value.
+refusal() {
+    printf '%s\r\n\r\n' "$1"
     (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
-} >"$scratch/many.expected"
+}
+
+echo "== refusals"
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r id tail word <<<"$refusal"
+    refusal "Chyba: nelze cist soubor argumentu $word" >"$scratch/$id.expected"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
+    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
+        count_failure "$id ($tail): the console is not as expected"
+        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
+    fi
+done
+
+echo "== too many words"
+refusal 'Chyba: prilis mnoho argumentu' >"$scratch/many.expected"
 if ! cmp -s "$scratch/many.expected" "$dos/LOGS/MANY.LOG"; then
     count_failure "600 words: the console is not as expected"
     show_difference "$scratch/many.expected" "$dos/LOGS/MANY.LOG" expected dos
@@ -306,4 +353,4 @@ if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"
     exit 1
 fi
-echo "dos: ${#cases[@]} cases as the Linux build, the full disk and the package passed"
+echo "dos: ${#cases[@]} cases as the Linux build, ${#refusals[@]} refusals, the full disk and the package passed"
