@@ -77,3 +77,10 @@ int refuse_too_many_words()
     refuse(defaults);
     return 0;
 }
+
+int refuse_unreadable_file(const char* word)
+{
+    console_print("Chyba: nelze cist soubor argumentu %s\n\n", word);
+    refuse(defaults);
+    return 0;
+}
