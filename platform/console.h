@@ -1,8 +1,8 @@
 #pragma once
 
 // Every text that the program prints on the console goes through here. The
-// texts use two conversions alone, which every system's console prints alike
-// (console_text.h), the DOS program, which has no C library, included:
+// texts use two conversions alone, which one formatter (console_text.h) writes
+// alike on every system, DOS included, where there is no C library:
 //   %s    a text
 //   %lld  a long long: every number, counts, settings and sizes alike
 // A format with another conversion, or whose arguments are not of the kinds
@@ -63,9 +63,9 @@ struct ConsoleFormat {
     const char* text;
 };
 
-// Prints format with the arguments of its conversions, a last one of no kind
-// after them: the system's console (console-posix.cpp, console-win32.cpp,
-// console-dos.cpp).
+// Prints format with the arguments of its conversions, which an argument of
+// neither kind follows. Each system's console has its own (console-posix.cpp,
+// console-win32.cpp, console-dos.cpp).
 void print_on_console(const char* format, const ConsoleArgument* arguments);
 
 // Prints the format with its arguments, as printf does.
