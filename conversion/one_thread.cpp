@@ -3,18 +3,53 @@
 #include "conversion/block_formatter.h"
 #include "conversion/mapped_blocks.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+// The blocks formatted and not yet written whole, each in a part of the
+// output of its own, the parts taken in turn.
+struct Pending {
+    FormattedItems blocks[MOST_BLOCKS_A_WRITE];
+    std::size_t count;
+    std::size_t done;        // bytes of the first written already
+    std::size_t first_part;  // that holds the first
+};
+
+// Writes the pending blocks, all of them or up to the table's alignment, and
+// lets go of the parts of those written whole; 0, or -1 when the write failed.
+int write_pending(TableFile& table, Pending& pending, std::size_t parts, bool whole)
+{
+    ReadyBlocks ready = {pending.blocks, pending.count, pending.done};
+    const int status = write_ready(table, ready, whole);
+    const std::size_t written = pending.count - ready.count;
+    std::copy(pending.blocks + written, pending.blocks + pending.count, pending.blocks);
+    pending.count = ready.count;
+    pending.done = ready.done;
+    pending.first_part = (pending.first_part + written) % parts;
+    return status;
+}
+
+}  // namespace
 
 int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t columns,
                           const BlockBuffers& buffers)
 {
     const std::size_t size = value_size(reader.kind);
+    // A regular file has the rest of the input at hand: its writes may leave
+    // what lies past the table's alignment for the next. What was read from
+    // anything else goes on whole, without waiting for more, as a pipe's must.
+    const bool at_hand = identity_of(reader.file).regular;
+    const std::size_t part_bytes = formatted_bytes(buffers.input_bytes);
+    const std::size_t parts = std::min(buffers.output_bytes / part_bytes, MOST_BLOCKS_A_WRITE);
     MappedBlocks mapped = map_blocks(reader);
-    // What the last write left of its items, at the start of output.
-    FormattedItems left = {buffers.output, 0, 0};
+    Pending pending = {{}, 0, 0, 0};
     InputEnd input = InputEnd::NOT_YET;
     while (input == InputEnd::NOT_YET) {
-        char* const output = buffers.output + left.size;
+        // With no part free, what waits in them goes first.
+        if (pending.count == parts && write_pending(table, pending, parts, true) != 0)
+            break;
+        char* const output = buffers.output + (pending.first_part + pending.count) % parts * part_bytes;
         ValueBlock block = {reader.values_read, 0};
         char* end = nullptr;
         if (mapped.open) {
@@ -33,26 +68,14 @@ int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t co
             end = format_block(output, buffers.input, block.values, reader.kind, columns,
                                block.first);
         }
-        const FormattedItems items = {buffers.output, static_cast<std::size_t>(end - buffers.output),
-                                      left.count + static_cast<std::int64_t>(block.values)};
-        // A mapping has the rest of the input at hand: its writes may leave
-        // what lies past the table's alignment for the next. What was read goes
-        // on whole, without waiting for more, as a pipe's input must.
-        if (mapped.open) {
-            if (write_aligned(table, items, left) != 0)
-                break;
-            // What the write left goes before the next block's items.
-            std::memmove(buffers.output, left.text, left.size);
-            left.text = buffers.output;
-        } else {
-            if (write_to_table(table, &items, 1) != 0)
-                break;
-            left = {buffers.output, 0, 0};
-        }
+        pending.blocks[pending.count++] = {output, static_cast<std::size_t>(end - output),
+                                           static_cast<std::int64_t>(block.values)};
+        if (write_pending(table, pending, parts, !at_hand || input != InputEnd::NOT_YET) != 0)
+            break;
     }
     close_mapped_blocks(mapped);
     // A failed write ends the run: it shows in table.failed.
-    if (!table.failed && left.size > 0)
-        write_to_table(table, &left, 1);
+    if (!table.failed && pending.count > 0)
+        write_pending(table, pending, parts, true);
     return input == InputEnd::FAILED ? -1 : 0;
 }

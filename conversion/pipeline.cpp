@@ -33,8 +33,9 @@ constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // up with them anyway.
 constexpr unsigned MOST_THREADS = 10;
 // Each write call costs ext4 about as much as 50 KiB more data: a call takes
-// as many formatted blocks as make this much.
-constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
+// as many formatted blocks as make this much, and on a regular table ends on
+// the last multiple of WRITE_ALIGNMENT that they reach.
+constexpr std::size_t GATHERED_BYTES = WRITE_ALIGNMENT;
 // On one processor, blocks large enough that one makes such a write.
 constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
@@ -94,6 +95,8 @@ struct Run {
     std::array<std::size_t, MOST_SLOTS> slot_of_block{};
     std::array<std::size_t, MOST_SLOTS> free_slots{};
     std::size_t free_count = 0;
+    std::size_t head_done = 0;    // bytes of the next block to write that are written
+    bool aligned = false;         // writes end on WRITE_ALIGNMENT where they can
     bool reader_waiting = false;  // for a free slot
     bool writer_waiting = false;  // for a block to write or to format
     unsigned busy = 0;            // workers formatting
@@ -116,9 +119,36 @@ std::size_t slot_of(const Run& run, std::int64_t block)
     return run.slot_of_block[place_of(block)];
 }
 
-bool next_is_formatted(const Run& run)
+// The formatted blocks from the next to write on, as many as one write takes.
+struct ReadyRun {
+    std::size_t blocks;
+    std::size_t bytes;  // not yet written
+};
+
+ReadyRun ready_run(const Run& run)
 {
-    return run.written < run.read && run.slots[slot_of(run, run.written)].formatted;
+    ReadyRun ready = {0, 0};
+    for (std::int64_t block = run.written; block < run.read && ready.blocks < MOST_BLOCKS_A_WRITE &&
+                                           ready.bytes < GATHERED_BYTES + run.head_done;
+         ++block, ++ready.blocks) {
+        const Slot& slot = run.slots[slot_of(run, block)];
+        if (!slot.formatted)
+            break;
+        ready.bytes += static_cast<std::size_t>(slot.end - slot.output);
+    }
+    ready.bytes -= ready.blocks > 0 ? run.head_done : 0;
+    return ready;
+}
+
+// Whether the ready run makes a write: on a regular table, a write's worth, or
+// all that can come before the writer writes.
+bool write_is_ready(const Run& run, const ReadyRun& ready)
+{
+    if (ready.blocks == 0)
+        return false;
+    const bool all_read = run.written + static_cast<std::int64_t>(ready.blocks) == run.read;
+    return !run.aligned || ready.bytes >= GATHERED_BYTES || ready.blocks == MOST_BLOCKS_A_WRITE ||
+           (all_read && (run.input_done || run.free_count == 0));
 }
 
 PipelineState state_of(const Run& run)
@@ -129,7 +159,7 @@ PipelineState state_of(const Run& run)
             .free_slots = run.free_count,
             .busy = run.busy,
             .idle = run.idle,
-            .next_formatted = next_is_formatted(run),
+            .write_ready = write_is_ready(run, ready_run(run)),
             .reader_waiting = run.reader_waiting,
             .writer_waiting = run.writer_waiting,
             .input_done = run.input_done,
@@ -226,7 +256,8 @@ void format_blocks(Run& run)
 
 // The writer: writes the formatted blocks strictly in input order, as many in
 // one call as follow each other formatted, up to a large write; formats one when
-// the next is not, and stops everything at the first write that fails.
+// the next write is not ready, and stops everything at the first write that
+// fails.
 void write_blocks(Run& run)
 {
     std::unique_lock hold(run.lock);
@@ -236,29 +267,27 @@ void write_blocks(Run& run)
         run.writer_waiting = false;
         if (run.stopped || run.written == run.read)
             return;
-        if (!next_is_formatted(run)) {
+        const ReadyRun run_ready = ready_run(run);
+        if (!write_is_ready(run, run_ready)) {
             format_next(run, hold);
             continue;
         }
         std::array<FormattedItems, MOST_BLOCKS_A_WRITE> blocks{};
-        std::size_t count = 0;
-        std::size_t bytes = 0;
-        for (std::int64_t block = run.written;
-             count < blocks.size() && bytes < GATHERED_BYTES && block < run.read &&
-             run.slots[slot_of(run, block)].formatted;
-             ++block, ++count) {
-            const Slot& slot = run.slots[slot_of(run, block)];
-            blocks[count] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
-                             static_cast<std::int64_t>(slot.block.values)};
-            bytes += blocks[count].size;
+        for (std::size_t i = 0; i < run_ready.blocks; ++i) {
+            const Slot& slot = run.slots[slot_of(run, run.written + static_cast<std::int64_t>(i))];
+            blocks[i] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
+                         static_cast<std::int64_t>(slot.block.values)};
         }
+        ReadyBlocks ready = {blocks.data(), run_ready.blocks, run.head_done};
+        const bool whole = !run.aligned || run_ready.bytes < GATHERED_BYTES;
         hold.unlock();
-        const bool failed = write_to_table(*run.table, blocks.data(), count) != 0;
+        const bool failed = write_ready(*run.table, ready, whole) != 0;
         hold.lock();
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < run_ready.blocks - ready.count; ++i) {
             run.slots[slot_of(run, run.written)].formatted = false;
             run.free_slots[run.free_count++] = slot_of(run, run.written++);
         }
+        run.head_done = ready.done;
         run.stopped = failed;
         wake_wanted(run, hold);
         if (failed)
@@ -350,9 +379,8 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
-    // On one thread, writes end on multiples of WRITE_ALIGNMENT of the table
-    // where they can: the output pool has room for what they leave.
-    static_assert(sizeof output_pool >= formatted_bytes(SERIAL_BLOCK_BYTES) + WRITE_ALIGNMENT);
+    // Writes end on multiples of WRITE_ALIGNMENT of the table where they can:
+    // the blocks that they leave in part stay in their slots until written.
     table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
@@ -360,6 +388,7 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
         return convert_on_one_thread(reader, table, columns, alone);
 
     Run run{reader, &table, columns, bytes, 0, shape.startable_threads};
+    run.aligned = identity_of(in).regular;
     run.slot_count = std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
                                sizeof output_pool / cache_lines(formatted_bytes(bytes))});
     for (std::size_t i = 0; i < run.slot_count; ++i) {

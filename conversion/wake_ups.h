@@ -8,8 +8,8 @@
 // or the run stopped) then wakes each waiter that the state now wants awake,
 // decided below for each alone. The decisions keep this invariant: a block
 // read is taken to be formatted by a thread that is running or woken for it;
-// the next block to write, once formatted, by a writer that is running or
-// woken for it; and a free slot by a reader that is running or woken for it.
+// a write, once its blocks are formatted, by a writer that is running or woken
+// for it; and a free slot by a reader that is running or woken for it.
 // No thread waits with a timeout: each waits until another wakes it.
 
 #include <cstddef>
@@ -23,7 +23,7 @@ struct PipelineState {
     std::size_t free_slots = 0;    // that hold no block in flight
     unsigned busy = 0;             // workers formatting
     unsigned idle = 0;             // workers waiting for a block
-    bool next_formatted = false;   // the next block to write is read and formatted
+    bool write_ready = false;      // the formatted blocks from the next to write make a write
     bool reader_waiting = false;   // for a free slot
     bool writer_waiting = false;   // for a block to write or to format
     bool input_done = false;
@@ -49,11 +49,11 @@ constexpr bool workers_ending(const PipelineState& s)
     return s.idle > 0 && (s.stopped || s.input_done);
 }
 
-// What the writer waits for: the next block to write formatted, blocks to format
-// that no worker will take, or nothing left to write.
+// What the writer waits for: a write ready, blocks to format that no worker
+// will take, or nothing left to write.
 constexpr bool writer_has_work(const PipelineState& s)
 {
-    return s.stopped || s.next_formatted || (s.input_done && s.written == s.read) ||
+    return s.stopped || s.write_ready || (s.input_done && s.written == s.read) ||
            (s.idle == 0 && blocks_left_over(s));
 }
 

@@ -52,8 +52,8 @@ TEST(WakeUps, EachWaiterWhenTheStateWantsIt)
           .reader_waiting = true, .writer_waiting = true, .stopped = true},
          {.workers = true, .writer = true, .reader = true}},
         // The writer.
-        {"the next block to write is formatted",
-         {.read = 3, .taken = 3, .free_slots = 5, .busy = 2, .next_formatted = true,
+        {"the blocks of a write are formatted",
+         {.read = 3, .taken = 3, .free_slots = 5, .busy = 2, .write_ready = true,
           .writer_waiting = true},
          {.writer = true}},
         {"blocks to format, which a waiting worker takes",
@@ -78,11 +78,11 @@ TEST(WakeUps, EachWaiterWhenTheStateWantsIt)
           .writer_waiting = true, .input_done = true},
          {}},
         {"work for a writer that does not wait",
-         {.read = 3, .taken = 3, .free_slots = 5, .busy = 2, .next_formatted = true},
+         {.read = 3, .taken = 3, .free_slots = 5, .busy = 2, .write_ready = true},
          {}},
         // The reader.
         {"a slot freed while the writer writes on",
-         {.read = 7, .taken = 6, .written = 4, .free_slots = 1, .busy = 1, .next_formatted = true,
+         {.read = 7, .taken = 6, .written = 4, .free_slots = 1, .busy = 1, .write_ready = true,
           .reader_waiting = true},
          {.reader = true}},
         {"no slot free",
@@ -93,7 +93,7 @@ TEST(WakeUps, EachWaiterWhenTheStateWantsIt)
           .stopped = true},
          {.reader = true}},
         {"a slot free for a reader that does not wait",
-         {.read = 7, .taken = 7, .written = 6, .free_slots = 1, .next_formatted = true},
+         {.read = 7, .taken = 7, .written = 6, .free_slots = 1, .write_ready = true},
          {}},
     };
     for (const Case& c : cases) {
