@@ -50,7 +50,8 @@ int create_table(TableFile& table, const char* name, FileHandle input)
         return -1;
     }
     table = {.file = file, .regular = identity.regular, .reserving = identity.regular, .size = 0,
-             .reserved = 0, .items = 0, .failed = false, .write_alignment = 1};
+             .reserved = 0, .items = 0, .failed = false, .write_alignment = 1,
+             .progress = NO_PROGRESS};
     return 0;
 }
 
@@ -87,8 +88,10 @@ int write_ready(TableFile& table, ReadyBlocks& ready, bool whole)
         --ready.count;
     }
     ready.done = at;
-    if (done == size)
+    if (done == size) {
+        show_progress(table.progress, table.items);
         return 0;
+    }
     if (ready.count > 0)
         table.items += count_whole_items(ready.blocks[0].text, at);
     table.failed = true;

@@ -3,8 +3,9 @@
 // The table as a conversion writes it: opened without being emptied until it is
 // known not to be the input, its blocks reserved ahead of the writes where the
 // system offers it, written in gathered calls, with a count of the items that
-// reached it whole.
+// reached it whole, which its line of progress shows (progress.h).
 
+#include "conversion/progress.h"
 #include "platform/files.h"
 
 #include <cstddef>
@@ -23,6 +24,8 @@ struct TableFile {
     // 1 once the table is created, set by the conversion whose memory holds
     // what such writes leave (WRITE_ALIGNMENT).
     std::size_t write_alignment;
+    // Shown as the items reach the file; none once the table is created.
+    Progress progress;
 };
 
 // Items ready to be written: their text, and how many items it holds.
