@@ -8,6 +8,10 @@
 "use strict";
 
 const PLOTTED_COLUMNS = 8;
+// The bytes of a table that the browser keeps in memory; where it can, it
+// keeps the rest on disk (worker.js, tableSink). A test may set
+// <body data-table-memory> to try the disk with a small table.
+const TABLE_MEMORY_BYTES = 256 << 20;
 const COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"];
 
 const $ = (id) => document.getElementById(id);
@@ -23,7 +27,7 @@ const plotNote = $("plot-note");
 
 const program = WebAssembly.compile(hexBytes(QUIRVEN_WASM));
 const workerSource = URL.createObjectURL(new Blob([
-  [createWasiHost, sliceReader, joined, convertFile, summarizeFile, runWorker]
+  [createWasiHost, sliceReader, wholeSlices, joined, tableSink, convertFile, summarizeFile, runWorker]
     .map((f) => f.toString()).join("\n") + "\nrunWorker(self);\n",
 ], { type: "text/javascript" }));
 
@@ -133,7 +137,8 @@ async function convert() {
   const args = ["quirven", "-fic", file.name, "-foc", table, "-sl", columnsWord, "-typl", kind];
   try {
     const module = await program;
-    const converted = inWorker({ job: "convert", module, file, args }, (share) => {
+    const tableMemory = Number(document.body.dataset.tableMemory) || TABLE_MEMORY_BYTES;
+    const converted = inWorker({ job: "convert", module, file, args, tableMemory }, (share) => {
       progress.value = share;
     });
     const bins = Math.max(300, Math.round(plotArea.clientWidth));

@@ -274,16 +274,21 @@ function createWasiHost({ args, input, onConsole, onCreate, onTable }) {
     },
   };
 
-  // Runs the program's start to its end; its exit status.
-  function start(instance) {
+  // Runs the program's start to its end: its exit status. An entry made by
+  // WebAssembly.promising, whose imports may suspend the program, gives a
+  // promise of it.
+  function start(instance, entry = instance.exports._start) {
     memory = instance.exports.memory;
-    try {
-      instance.exports._start();
-    } catch (error) {
+    const exited = (error) => {
       if (error instanceof Exit) return error.code;
       throw error;
+    };
+    try {
+      const result = entry();
+      return result instanceof Promise ? result.then(() => 0, exited) : 0;
+    } catch (error) {
+      return exited(error);
     }
-    return 0;
   }
 
   return { imports, start };

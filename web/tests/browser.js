@@ -50,6 +50,7 @@ async function startBrowser() {
   });
   return {
     context,
+    profile,
     requests,
     async close() {
       await context.close();
@@ -60,9 +61,11 @@ async function startBrowser() {
 }
 
 // Opens the page, chooses file (by the file input, or by dropping it), sets
-// the columns and the kind and converts; resolves when the page is done.
-async function convertOnPage(page, file, columns, kind, { drop = false } = {}) {
+// the columns and the kind and converts; resolves when the page is done. With
+// tableMemory, the page keeps that many bytes of the table in memory.
+async function convertOnPage(page, file, columns, kind, { drop = false, tableMemory = 0 } = {}) {
   await page.goto(pageAddress);
+  if (tableMemory) await page.evaluate((bytes) => { document.body.dataset.tableMemory = bytes; }, tableMemory);
   await page.evaluate(() => {
     window.statesSeen = [];
     new MutationObserver(() => window.statesSeen.push(document.body.dataset.state))

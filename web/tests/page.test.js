@@ -69,6 +69,13 @@ test("longs of every kind", async () => {
   await (await expectNativeResult(file, 7, 1)).close();
 });
 
+test("a table past the browser's memory, kept on disk, is whole", async () => {
+  const file = path.join(inputs, "large.zeb");
+  const once = s.everyKindOfDouble();
+  fs.writeFileSync(file, Buffer.concat(Array(32).fill(once)));
+  await (await expectNativeResult(file, 2, 0, { tableMemory: 16 << 20 })).close();
+});
+
 test("refused settings show the program's help, and offer no table", async () => {
   const file = path.join(inputs, "refused.zeb");
   fs.writeFileSync(file, s.doublesOf([1, 2, 3]));

@@ -1,0 +1,44 @@
+// The page's table sink (worker.js) in node: the bytes written come out whole
+// and in order, from memory and from the stream past it, and the program is
+// told to wait while the stream is full.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+const { tableSink } = require("../worker.js");
+
+// Writes pieces of lengths that straddle the chunks, awaiting wait() as the
+// page's fd_write does; the table and how often the writer waited.
+async function written(sink, total) {
+  const expected = Buffer.alloc(total);
+  for (let i = 0; i < total; i++) expected[i] = (i * 7 + (i >> 9)) & 0xff;
+  let waits = 0;
+  for (let at = 0, n = 1; at < total; at += n, n = (n * 3 + 1) % 1000) {
+    sink.write(expected.subarray(at, Math.min(total, at + n)));
+    const wait = sink.wait();
+    if (wait) {
+      waits++;
+      await wait;
+    }
+  }
+  const table = Buffer.from(await (await sink.end()).arrayBuffer());
+  return { table, expected, waits };
+}
+
+test("in memory, every chunk a Blob of its own", async () => {
+  for (const total of [0, 1, 4095, 4096, 4097, 40000]) {
+    const sink = tableSink({ suspending: false, chunkBytes: 4096, memoryBytes: 8192 });
+    const { table, expected, waits } = await written(sink, total);
+    assert.ok(table.equals(expected), `${total} bytes`);
+    assert.equal(waits, 0);
+  }
+});
+
+test("past the memory, through the stream, waiting while it is full", async () => {
+  for (const total of [8192, 8193, 12288, 100000]) {
+    const sink = tableSink({ suspending: true, chunkBytes: 4096, memoryBytes: 8192 });
+    const { table, expected, waits } = await written(sink, total);
+    assert.ok(table.equals(expected), `${total} bytes`);
+    if (total > 40000) assert.ok(waits > 0, "never waited for the stream");
+  }
+});
