@@ -27,7 +27,7 @@ const plotNote = $("plot-note");
 
 const program = WebAssembly.compile(hexBytes(QUIRVEN_WASM));
 const workerSource = URL.createObjectURL(new Blob([
-  [createWasiHost, sliceReader, wholeSlices, joined, tableSink, convertFile, summarizeFile, runWorker]
+  [createWasiHost, sliceReader, joined, tableSink, convertFile, summarizeFile, runWorker]
     .map((f) => f.toString()).join("\n") + "\nrunWorker(self);\n",
 ], { type: "text/javascript" }));
 
@@ -53,14 +53,15 @@ function choose(file) {
   convertButton.disabled = false;
 }
 
-// Runs one job in a worker of its own; resolves to its last message, after
-// which the worker ends.
-function inWorker(job, onProgress) {
+// Runs one job in a worker of its own, handing it what transfer lists;
+// onMessage(data) takes its messages but the last, to which the promise
+// resolves, after which the worker ends.
+function inWorker(job, transfer, onMessage) {
   return new Promise((resolve, reject) => {
     const worker = new Worker(workerSource);
     worker.onmessage = ({ data }) => {
-      if (data.progress !== undefined) {
-        onProgress(data.progress);
+      if (data.progress !== undefined || data.chunk !== undefined) {
+        onMessage(data);
         return;
       }
       worker.terminate();
@@ -70,7 +71,7 @@ function inWorker(job, onProgress) {
       worker.terminate();
       reject(new Error(event.message || "the worker failed"));
     };
-    worker.postMessage(job);
+    worker.postMessage(job, transfer);
   });
 }
 
@@ -138,20 +139,28 @@ async function convert() {
   try {
     const module = await program;
     const tableMemory = Number(document.body.dataset.tableMemory) || TABLE_MEMORY_BYTES;
-    const converted = inWorker({ job: "convert", module, file, args, tableMemory }, (share) => {
-      progress.value = share;
-    });
+    // The conversion hands the plot the slices of the file it has read.
+    const { port1, port2 } = new MessageChannel();
+    const parts = [];
+    const converted = inWorker({ job: "convert", module, file, args, tableMemory, slices: port1 },
+      [port1], (data) => {
+        if (data.chunk) parts.push(new Blob([data.chunk]));
+        else progress.value = data.progress;
+      });
     const bins = Math.max(300, Math.round(plotArea.clientWidth));
-    const plotted = columns === 0 || (kind !== "0" && kind !== "1") ? null
-      : inWorker({ job: "plot", file, kind: Number(kind), columns,
-                   plotted: Math.min(columns, PLOTTED_COLUMNS), bins }, () => {});
+    if (columns === 0) port2.close();
+    const plotted = columns === 0 ? null
+      : inWorker({ job: "plot", size: file.size, kind: Number(kind), columns,
+                   plotted: Math.min(columns, PLOTTED_COLUMNS), bins, slices: port2 }, [port2],
+                 () => {});
     const result = await converted;
     consoleText.textContent = result.console;
-    offerTable(result.table, table);
+    offerTable(result.created ? new Blob([...parts, result.rest], { type: "text/plain" }) : null,
+               table);
     progress.value = 1;
     // Only a table made is plotted: refused settings convert nothing.
     const summary = plotted && (await plotted);
-    if (summary && result.table) showPlot(summary.plot, columns);
+    if (summary && result.created) showPlot(summary.plot, columns);
   } catch (error) {
     consoleText.textContent += `\n[The page failed: ${error.message}]\n`;
   }

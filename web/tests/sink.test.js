@@ -1,6 +1,6 @@
 // The page's table sink (worker.js) in node: the bytes written come out whole
-// and in order, from memory and from the stream past it, and the program is
-// told to wait while the stream is full.
+// and in order, in the chunks handed on and in the rest, from memory and from
+// the stream past it, and the program is told to wait while the stream is full.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -9,7 +9,7 @@ const { tableSink } = require("../worker.js");
 
 // Writes pieces of lengths that straddle the chunks, awaiting wait() as the
 // page's fd_write does; the table and how often the writer waited.
-async function written(sink, total) {
+async function written(sink, chunks, total) {
   const expected = Buffer.alloc(total);
   for (let i = 0; i < total; i++) expected[i] = (i * 7 + (i >> 9)) & 0xff;
   let waits = 0;
@@ -21,14 +21,18 @@ async function written(sink, total) {
       await wait;
     }
   }
-  const table = Buffer.from(await (await sink.end()).arrayBuffer());
+  const rest = Buffer.from(await (await sink.end()).arrayBuffer());
+  const table = Buffer.concat([...chunks.map((chunk) => Buffer.from(chunk)), rest]);
   return { table, expected, waits };
 }
 
-test("in memory, every chunk a Blob of its own", async () => {
+test("in memory, every full chunk handed on", async () => {
   for (const total of [0, 1, 4095, 4096, 4097, 40000]) {
-    const sink = tableSink({ suspending: false, chunkBytes: 4096, memoryBytes: 8192 });
-    const { table, expected, waits } = await written(sink, total);
+    const chunks = [];
+    const sink = tableSink({ suspending: false, chunkBytes: 4096, memoryBytes: 8192,
+                             onChunk: (chunk) => chunks.push(chunk) });
+    const { table, expected, waits } = await written(sink, chunks, total);
+    assert.equal(chunks.length, Math.floor(total / 4096));
     assert.ok(table.equals(expected), `${total} bytes`);
     assert.equal(waits, 0);
   }
@@ -36,8 +40,11 @@ test("in memory, every chunk a Blob of its own", async () => {
 
 test("past the memory, through the stream, waiting while it is full", async () => {
   for (const total of [8192, 8193, 12288, 100000]) {
-    const sink = tableSink({ suspending: true, chunkBytes: 4096, memoryBytes: 8192 });
-    const { table, expected, waits } = await written(sink, total);
+    const chunks = [];
+    const sink = tableSink({ suspending: true, chunkBytes: 4096, memoryBytes: 8192,
+                             onChunk: (chunk) => chunks.push(chunk) });
+    const { table, expected, waits } = await written(sink, chunks, total);
+    assert.equal(chunks.length, Math.min(2, Math.floor(total / 4096)));
     assert.ok(table.equals(expected), `${total} bytes`);
     if (total > 40000) assert.ok(waits > 0, "never waited for the stream");
   }
