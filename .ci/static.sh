@@ -8,15 +8,19 @@ cd "$(dirname "$0")/.."
 # shellcheck source=.ci/install.sh
 . .ci/install.sh
 install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
-    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu
+    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu wasi-libc libc++-dev-wasm32 \
+    libclang-rt-dev-wasm32
 
 # The Windows-only sources (*-win32.cpp, tests/windows*_test.cpp) are analysed
 # against MinGW-w64's headers, the DOS-only ones (*-dos.cpp and the DOS
-# run-time) with the DOS build's flags, the rest against Linux's.
+# run-time) with the DOS build's flags, the WASI-only ones (*-wasi.cpp and the
+# SIMD128 formatters) with the WASI build's, the rest against Linux's.
+wasi_only=('*-wasi.cpp' '*simd128*.cpp')
 mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' ':!:tests/windows*_test.cpp' \
-    ':!:*-dos.cpp' ':!:conversion/platform/dos/*.cpp')
+    ':!:*-dos.cpp' ':!:conversion/platform/dos/*.cpp' "${wasi_only[@]/#/:!:}")
 mapfile -t windows_sources < <(git ls-files '*-win32.cpp' 'tests/windows*_test.cpp')
 mapfile -t dos_sources < <(git ls-files '*-dos.cpp' 'conversion/platform/dos/*.cpp')
+mapfile -t wasi_sources < <(git ls-files "${wasi_only[@]}")
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
@@ -40,14 +44,19 @@ cmake -S . -B build-static-dos -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/dos.cmake
 printf '%s\n' "${dos_sources[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static-dos --quiet 2>/dev/null
 
+cmake -S . -B build-static-wasi -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasi.cmake \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+printf '%s\n' "${wasi_sources[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static-wasi --quiet 2>/dev/null
+
 # cppcheck's checks, less:
 #   useStlAlgorithm: plain loops are this code's style
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
     --library=posix,googletest --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" -I . \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-    "${sources[@]}" "${dos_sources[@]}"
+    "${sources[@]}" "${dos_sources[@]}" "${wasi_sources[@]}"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
     --library=windows,googletest --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${windows_sources[@]}"
-echo "static checks: $((${#sources[@]} + ${#windows_sources[@]} + ${#dos_sources[@]})) sources, no warnings"
+echo "static checks: $((${#sources[@]} + ${#windows_sources[@]} + ${#dos_sources[@]} + ${#wasi_sources[@]})) sources, no warnings"

@@ -50,7 +50,9 @@ FileHandle open_input(const char* name)
 FileHandle open_table(const char* name)
 {
     const int fd = open(name, O_WRONLY | O_CREAT, 0600);
-    return fd < 0 ? NO_FILE : fd;
+    if (fd < 0)
+        return NO_FILE;
+    return fd;
 }
 
 FileIdentity identity_of(FileHandle file)
