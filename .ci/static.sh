@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # CI: clang-tidy with the checks of .clang-tidy (tests/.clang-tidy for the
 # tests) and cppcheck with the set below, over every C++ source of the project,
-# the fuzz targets included. Any warning fails the step.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# the fuzz targets included; shellcheck over the CI scripts. Any warning fails
+# the step.
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
-    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu wasi-libc libc++-dev-wasm32 \
+    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu shellcheck wasi-libc libc++-dev-wasm32 \
     libclang-rt-dev-wasm32
 
 # The Windows-only sources (*-win32.cpp, tests/windows*_test.cpp) are analysed
@@ -59,4 +57,6 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c
     --library=windows,googletest --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${windows_sources[@]}"
+# The CI scripts, with what they source.
+shellcheck -x .ci/run .ci/*.sh .ci/lib/*.sh
 echo "static checks: $((${#sources[@]} + ${#windows_sources[@]} + ${#dos_sources[@]} + ${#wasi_sources[@]})) sources, no warnings"

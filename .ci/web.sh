@@ -11,19 +11,13 @@
 # and the downloaded table byte for byte). The screenshot of the page after a
 # conversion stays in build-web/page.png.
 #   bash .ci/web.sh
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make g++ clang-14 lld-14 wasi-libc libc++-dev-wasm32 \
     libclang-rt-dev-wasm32 chromium unzip
 # Node.js 18 or later with npm; Debian's own where none is there.
 command -v node >/dev/null || install_packages nodejs
 command -v npm >/dev/null || install_packages npm
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 echo "== build"
 cmake -S . -B build-web-native -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null
@@ -37,16 +31,13 @@ zip=build-web/quirven-$version-web.zip
 echo "quirven.wasm: $(stat -c %s build-web/quirven.wasm) bytes, $zip: $(stat -c %s "$zip") bytes"
 
 echo "== package"
-unzip -q "$zip" -d "$work"
-page=$work/quirven-$version-web
+unzip -q "$zip" -d "$scratch"
+page=$scratch/quirven-$version-web
 expected="CHANGES.TXT LICENSE.TXT examples/counts.txt examples/counts.zeb examples/measurement.txt
 examples/measurement.zeb index.html page.js quirven_wasm.js uPlot-LICENSE.txt uPlot.iife.min.js
 uPlot.min.css wasi_host.js worker.js"
 found=$(cd "$page" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | paste -sd ' ')
-if [ "$found" != "$(printf '%s' "$expected" | tr '\n' ' ')" ]; then
-    echo "FAILED: the package holds: $found"
-    exit 1
-fi
+[ "$found" = "$(printf '%s' "$expected" | tr '\n' ' ')" ] || fail "the package holds: $found"
 
 echo "== tests"
 # playwright-core drives the browser; the page needs only uPlot.

@@ -34,6 +34,11 @@ int run_program(int argc, const char* const argv[]);
 // the exit status, 0.
 int refuse_too_many_words();
 
+// The course of a command line with a response file that the start-up cannot
+// read, named by its word "@name": refused as a whole too. Returns the exit
+// status, 0.
+int refuse_unreadable_file(const char* word);
+
 // Reads the option words after argv[0] into settings; returns 0, or -1 when an
 // option was unusable (its message is printed as it is met).
 int read_options(int argc, const char* const argv[], Settings& settings);

@@ -82,3 +82,11 @@ int refuse_too_many_words()
     refuse(defaults);
     return 0;
 }
+
+int refuse_unreadable_file(const char* word)
+{
+    keep_running_on_broken_pipes();
+    console_print("Chyba: nelze cist soubor argumentu %s\n\n", word);
+    refuse(defaults);
+    return 0;
+}

@@ -24,7 +24,7 @@ windows_zip() {
 
 # start_wine FOLDER TARGET: a fresh Wine prefix in FOLDER for TARGET
 # (windows-x86_64 or windows-i686), with one server for it that stays until
-# wineserver -k: that makes each start of a program about ten times cheaper.
+# stop_wine: that makes each start of a program about ten times cheaper.
 # The prefix is made at once, so that its messages are not taken for those of
 # the first program run.
 start_wine() {
@@ -44,4 +44,12 @@ start_wine() {
     mkdir -p "$WINEPREFIX"
     wineserver -p
     wineboot -i >/dev/null 2>&1
+}
+
+# stop_wine: ends the Wine server of WINEPREFIX with every program of it, and
+# waits until the server is gone, so that nothing writes into the prefix while
+# it is removed. Callers run it when they end, whatever the verdict.
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
 }

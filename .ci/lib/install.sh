@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by the CI steps.
+# Sourced by step.sh, so by every CI step.
 #   install_packages PKG...   installs those Debian packages that are missing; a
 #                             PKG:ARCH comes from a foreign architecture, which
 #                             is added first
