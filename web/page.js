@@ -33,6 +33,11 @@ const workerSource = URL.createObjectURL(new Blob([
 
 let chosen = null;
 let chart = null;
+// Workers started ahead, so that a conversion need not wait for theirs.
+const spareWorkers = [];
+function startSpareWorkers() {
+  while (spareWorkers.length < 2) spareWorkers.push(new Worker(workerSource));
+}
 
 function hexBytes(hex) {
   const bytes = new Uint8Array(hex.length / 2);
@@ -54,14 +59,14 @@ function choose(file) {
 }
 
 // Runs one job in a worker of its own, handing it what transfer lists;
-// onMessage(data) takes its messages but the last, to which the promise
-// resolves, after which the worker ends.
+// onMessage(data, worker) takes its messages but the last, to which the
+// promise resolves, after which the worker ends.
 function inWorker(job, transfer, onMessage) {
   return new Promise((resolve, reject) => {
-    const worker = new Worker(workerSource);
+    const worker = spareWorkers.pop() || new Worker(workerSource);
     worker.onmessage = ({ data }) => {
       if (data.progress !== undefined || data.chunk !== undefined) {
-        onMessage(data);
+        onMessage(data, worker);
         return;
       }
       worker.terminate();
@@ -143,9 +148,13 @@ async function convert() {
     const { port1, port2 } = new MessageChannel();
     const parts = [];
     const converted = inWorker({ job: "convert", module, file, args, tableMemory, slices: port1 },
-      [port1], (data) => {
-        if (data.chunk) parts.push(new Blob([data.chunk]));
-        else progress.value = data.progress;
+      [port1], (data, worker) => {
+        if (data.chunk) {
+          parts.push(new Blob([data.chunk]));
+          worker.postMessage({ returned: data.chunk }, [data.chunk]);
+        } else {
+          progress.value = data.progress;
+        }
       });
     const bins = Math.max(300, Math.round(plotArea.clientWidth));
     if (columns === 0) port2.close();
@@ -166,8 +175,10 @@ async function convert() {
   }
   convertButton.disabled = false;
   document.body.dataset.state = "done";
+  startSpareWorkers();
 }
 
+startSpareWorkers();
 fileInput.addEventListener("change", () => choose(fileInput.files[0]));
 convertButton.addEventListener("click", convert);
 const drop = $("drop");

@@ -46,13 +46,16 @@ function joined(pieces) {
 // The table as the program writes it, in chunks of chunkBytes. The first
 // memoryBytes of it go to onChunk(buffer) as each chunk fills, the buffer then
 // the receiver's, for the page to keep as Blobs in memory, while this worker
-// goes on. Past them, where the program can be suspended
-// (WebAssembly.Suspending), the chunks go into a Blob made from a stream,
-// which Chromium keeps on disk, and the program waits while the stream is
-// full; elsewhere they go to onChunk too. write(bytes) takes the program's
-// bytes; wait() is a promise to await before the program goes on, or null;
-// end() resolves to a Blob of the rest of the table.
+// goes on; a buffer it gives back to recycle(buffer) takes a later chunk,
+// which spares the system the work of new memory. Where the program can be
+// suspended (WebAssembly.Suspending), it lets the buffers given back arrive
+// each time it hands one on; and past memoryBytes the chunks go into a Blob
+// made from a stream, which Chromium keeps on disk, the program waiting while
+// the stream is full. Elsewhere all go to onChunk. write(bytes) takes the
+// program's bytes; wait() is a promise to await before the program goes on,
+// or null; end() resolves to a Blob of the rest of the table.
 function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
+  const free = [];
   let chunk = new Uint8Array(chunkBytes);
   let used = 0;
   let handed = 0;
@@ -79,16 +82,30 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
     });
   }
 
+  // A promise settled once the messages that came meanwhile have been taken.
+  function nextTask() {
+    return new Promise((resolve) => {
+      const { port1, port2 } = new MessageChannel();
+      port1.onmessage = () => {
+        port1.close();
+        waiting = null;
+        resolve();
+      };
+      port2.postMessage(null);
+    });
+  }
+
   function full() {
     if (!suspending || handed < memoryBytes) {
       onChunk(chunk.buffer);
       handed += chunk.length;
+      if (suspending && !waiting) waiting = nextTask();
     } else {
       if (!stream) toStream();
       stream.controller.enqueue(chunk);
       if (stream.controller.desiredSize <= 0 && !waiting) waiting = stream.wait();
     }
-    chunk = new Uint8Array(chunkBytes);
+    chunk = free.length > 0 ? new Uint8Array(free.pop()) : new Uint8Array(chunkBytes);
   }
 
   return {
@@ -105,6 +122,9 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
       }
     },
     wait: () => waiting,
+    recycle(buffer) {
+      if (buffer.byteLength === chunkBytes) free.push(buffer);
+    },
     async end() {
       const last = chunk.subarray(0, used);
       chunk = null;
@@ -118,7 +138,8 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
 
 // The conversion: the program with the words args, on file, in the folder
 // that the WASI host lends it. Posts its progress as the share of the file
-// read and the table's first chunks as they fill ({ chunk }), hands each slice
+// read and the table's first chunks as they fill ({ chunk }), which the page
+// may give back ({ returned }) once it has made a Blob of them, hands each slice
 // of the file read to slices and then null, and last posts what the program
 // printed, whether it made a table, and the rest of the table as a Blob.
 async function convertFile(scope, { module, file, args, tableMemory, slices }) {
@@ -132,6 +153,7 @@ async function convertFile(scope, { module, file, args, tableMemory, slices }) {
     suspending, chunkBytes: 4 << 20, memoryBytes: tableMemory,
     onChunk: (buffer) => scope.postMessage({ chunk: buffer }, [buffer]),
   });
+  scope.onmessage = ({ data }) => table.recycle(data.returned);
   const printed = [];
   let created = false;
   const host = createWasiHost({
