@@ -97,8 +97,8 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
 
   function full() {
     if (!suspending || handed < memoryBytes) {
+      handed += chunkBytes;
       onChunk(chunk.buffer);
-      handed += chunk.length;
       if (suspending && !waiting) waiting = nextTask();
     } else {
       if (!stream) toStream();

@@ -7,6 +7,11 @@ const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { tableSink } = require("../worker.js");
 
+// Takes a chunk handed on as postMessage does: the sink's buffer is detached.
+function taken(chunk) {
+  return structuredClone(chunk, { transfer: [chunk] });
+}
+
 // Writes pieces of lengths that straddle the chunks, awaiting wait() as the
 // page's fd_write does; the table and how often the writer waited.
 async function written(sink, chunks, total) {
@@ -30,7 +35,7 @@ test("in memory, every full chunk handed on", async () => {
   for (const total of [0, 1, 4095, 4096, 4097, 40000]) {
     const chunks = [];
     const sink = tableSink({ suspending: false, chunkBytes: 4096, memoryBytes: 8192,
-                             onChunk: (chunk) => chunks.push(chunk) });
+                             onChunk: (chunk) => chunks.push(taken(chunk)) });
     const { table, expected, waits } = await written(sink, chunks, total);
     assert.equal(chunks.length, Math.floor(total / 4096));
     assert.ok(table.equals(expected), `${total} bytes`);
@@ -38,11 +43,25 @@ test("in memory, every full chunk handed on", async () => {
   }
 });
 
+test("chunks given back are filled again, and what was handed on stays", async () => {
+  const chunks = [];
+  let sink = null;
+  sink = tableSink({ suspending: true, chunkBytes: 4096, memoryBytes: 1 << 20,
+                     onChunk: (chunk) => {
+                       const own = taken(chunk);
+                       chunks.push(Buffer.from(own.slice(0)));
+                       sink.recycle(own);
+                     } });
+  const { table, expected } = await written(sink, chunks, 50000);
+  assert.ok(table.equals(expected));
+  assert.equal(chunks.length, 12);
+});
+
 test("past the memory, through the stream, waiting while it is full", async () => {
   for (const total of [8192, 8193, 12288, 100000]) {
     const chunks = [];
     const sink = tableSink({ suspending: true, chunkBytes: 4096, memoryBytes: 8192,
-                             onChunk: (chunk) => chunks.push(chunk) });
+                             onChunk: (chunk) => chunks.push(taken(chunk)) });
     const { table, expected, waits } = await written(sink, chunks, total);
     assert.equal(chunks.length, Math.min(2, Math.floor(total / 4096)));
     assert.ok(table.equals(expected), `${total} bytes`);
