@@ -40,6 +40,11 @@ test("doubles of every kind, in 1 to 7 columns", () => {
     expectSameRun({ name: "d.zeb", bytes }, s.pageWords("d.zeb", columns, 0));
 });
 
+test("two million doubles, random bits and measurements, two at a time or not", () => {
+  // An odd number of columns puts every value in either lane of a pair.
+  expectSameRun({ name: "m.zeb", bytes: s.manyDoubles(1000000) }, s.pageWords("m.zeb", 3, 0));
+});
+
 test("longs of every kind, in 1 to 7 columns", () => {
   const bytes = s.everyKindOfLong();
   for (const columns of [1, 2, 3, 7])

@@ -162,6 +162,29 @@ function everyKindOfDouble() {
   return Buffer.concat([doublesOf(values), bitsOf(patterns)]);
 }
 
+// Many doubles quickly: count random bit patterns, then count values of 16 or
+// 17 significant digits from 1e-8 to 1e9, as instruments write them.
+function manyDoubles(count) {
+  let state = 0x9e3779b9;
+  const next = () => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    return state >>> 0;
+  };
+  const bytes = Buffer.alloc(16 * count);
+  for (let i = 0; i < count; i++) {
+    bytes.writeUInt32LE(next(), 8 * i);
+    bytes.writeUInt32LE(next(), 8 * i + 4);
+  }
+  for (let i = 0; i < count; i++) {
+    const mantissa = 1 + (next() * 2 ** 32 + next()) / 2 ** 64 * 9;
+    const sign = next() & 1 ? -1 : 1;
+    bytes.writeDoubleLE(sign * mantissa * 10 ** ((next() % 17) - 8), 8 * (count + i));
+  }
+  return bytes;
+}
+
 // Longs: the extremes, every length of digits either side of a power of ten,
 // and random ones.
 function everyKindOfLong() {
@@ -174,6 +197,6 @@ function everyKindOfLong() {
 }
 
 module.exports = {
-  doublesOf, everyKindOfDouble, everyKindOfLong, longsOf, pageWords, root, runNative,
-  runWasm,
+  doublesOf, everyKindOfDouble, everyKindOfLong, longsOf, manyDoubles, pageWords, root,
+  runNative, runWasm,
 };
