@@ -5,11 +5,11 @@
 # Node's test runner then runs web/tests: the .wasm through the page's WASI
 # host against the native program (host.test.js: the samples, doubles of
 # every kind, longs, -sl 1, 3 and 7, an empty input, trailing fragments,
-# refused settings), the page's table sink (sink.test.js), and the unpacked
-# page in Debian's headless Chromium, opened from file:// without a network
-# (page.test.js: both samples and a generated input of each kind, the console
-# and the downloaded table byte for byte). The screenshot of the page after a
-# conversion stays in build-web/page.png.
+# refused settings), the pieces of the page's workers (worker.test.js), and
+# the unpacked page in Debian's headless Chromium, opened from file://
+# without a network (page.test.js: both samples and a generated input of each
+# kind, the console and the downloaded table byte for byte). The screenshot
+# of the page after a conversion stays in build-web/page.png.
 #   bash .ci/web.sh
 # shellcheck source=.ci/lib/step.sh
 . "$(dirname "$0")/lib/step.sh"

@@ -12,6 +12,8 @@ const PLOTTED_COLUMNS = 8;
 // keeps the rest on disk (worker.js, tableSink). A test may set
 // <body data-table-memory> to try the disk with a small table.
 const TABLE_MEMORY_BYTES = 256 << 20;
+// The slices in which the file is read.
+const SLICE_BYTES = 16 << 20;
 const COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"];
 
 const $ = (id) => document.getElementById(id);
@@ -27,7 +29,8 @@ const plotNote = $("plot-note");
 
 const program = WebAssembly.compile(hexBytes(QUIRVEN_WASM));
 const workerSource = URL.createObjectURL(new Blob([
-  [createWasiHost, sliceReader, joined, tableSink, convertFile, summarizeFile, runWorker]
+  [createWasiHost, sliceReader, arrivingSlices, readAhead, joined, tableSink, convertFile,
+   summarizeFile, runWorker]
     .map((f) => f.toString()).join("\n") + "\nrunWorker(self);\n",
 ], { type: "text/javascript" }));
 
@@ -36,7 +39,7 @@ let chart = null;
 // Workers started ahead, so that a conversion need not wait for theirs.
 const spareWorkers = [];
 function startSpareWorkers() {
-  while (spareWorkers.length < 2) spareWorkers.push(new Worker(workerSource));
+  while (spareWorkers.length < 3) spareWorkers.push(new Worker(workerSource));
 }
 
 function hexBytes(hex) {
@@ -144,11 +147,18 @@ async function convert() {
   try {
     const module = await program;
     const tableMemory = Number(document.body.dataset.tableMemory) || TABLE_MEMORY_BYTES;
-    // The conversion hands the plot the slices of the file it has read.
+    // The conversion hands the plot the slices of the file it has read; where
+    // it can wait for them, a reader reads them ahead.
     const { port1, port2 } = new MessageChannel();
+    const reading = new MessageChannel();
+    const readAhead = typeof WebAssembly.Suspending === "function";
+    const read = readAhead ? inWorker({ job: "read", file, sliceBytes: SLICE_BYTES, ahead: 2,
+                                       slices: reading.port1 }, [reading.port1], () => {})
+                           : null;
     const parts = [];
-    const converted = inWorker({ job: "convert", module, file, args, tableMemory, slices: port1 },
-      [port1], (data, worker) => {
+    const converted = inWorker({ job: "convert", module, file, args, tableMemory, slices: port1,
+                                 readSlices: reading.port2 },
+      [port1, reading.port2], (data, worker) => {
         if (data.chunk) {
           parts.push(new Blob([data.chunk]));
           worker.postMessage({ returned: data.chunk }, [data.chunk]);
@@ -163,6 +173,7 @@ async function convert() {
                    plotted: Math.min(columns, PLOTTED_COLUMNS), bins, slices: port2 }, [port2],
                  () => {});
     const result = await converted;
+    if (read) await read;
     consoleText.textContent = result.console;
     offerTable(result.created ? new Blob([...parts, result.rest], { type: "text/plain" }) : null,
                table);

@@ -1,8 +1,9 @@
-// The page's two workers, one function each, started from their source text
+// The page's workers, one function each, started from their source text
 // (page.js says why): the conversion, which runs the program on the chosen file
-// through the WASI host, and the plot's summary, which runs beside it on the
-// slices of the file that the conversion has read and hands on. Neither holds
-// all of the file, nor the conversion all of the table.
+// through the WASI host; where the program can wait (WebAssembly.Suspending),
+// the reader, which reads the file ahead of it; and the plot's summary, which
+// runs beside it on the slices of the file that the conversion has read and
+// hands on. None holds all of the file, nor the conversion all of the table.
 "use strict";
 
 // Reads a file from its start in slices of sliceBytes, one after the other, as
@@ -31,6 +32,84 @@ function sliceReader(file, sliceBytes, done) {
       slice = new Uint8Array(0);
     },
   };
+}
+
+// The slices of a file as another worker reads them ahead (readAhead) and
+// posts them to port, each { start, slice }, then null: the program's reads
+// are served from them in order, as sliceReader serves them. ready() tells
+// whether the next read can be served now; next() is a promise of the next
+// slice's arrival.
+function arrivingSlices(file, port, done) {
+  const queue = [];
+  let ended = false;
+  let arrived = null;
+  port.onmessage = ({ data }) => {
+    if (data) queue.push(data);
+    else ended = true;
+    if (arrived) arrived();
+  };
+  let start = 0;
+  let slice = new Uint8Array(0);
+  let position = 0;
+  return {
+    name: file.name,
+    size: file.size,
+    ready: () => position < start + slice.length || queue.length > 0 || ended,
+    next: () => new Promise((resolve) => {
+      arrived = () => {
+        arrived = null;
+        resolve();
+      };
+    }),
+    read(offset, length) {
+      if (offset >= start + slice.length) {
+        if (slice.length > 0) done(slice, start);
+        slice = new Uint8Array(0);
+        if (queue.length === 0) return slice;
+        ({ start, slice } = queue.shift());
+        port.postMessage(null); // room for one more
+      }
+      const from = offset - start;
+      const got = slice.subarray(from, Math.min(slice.length, from + length));
+      position = offset + got.length;
+      return got;
+    },
+    finish() {
+      if (slice.length > 0) done(slice, start);
+      slice = new Uint8Array(0);
+    },
+  };
+}
+
+// Reads file in slices of sliceBytes and posts them to slices for
+// arrivingSlices, at most ahead of them before the reader has taken one, and
+// none once the conversion says "stop".
+async function readAhead(scope, { file, sliceBytes, ahead, slices }) {
+  const reader = new FileReaderSync();
+  let room = ahead;
+  let stopped = false;
+  let taken = null;
+  slices.onmessage = ({ data }) => {
+    if (data === "stop") stopped = true;
+    else room++;
+    if (taken) taken();
+  };
+  for (let at = 0; at < file.size && !stopped; at += sliceBytes) {
+    while (room === 0 && !stopped) {
+      await new Promise((resolve) => {
+        taken = () => {
+          taken = null;
+          resolve();
+        };
+      });
+    }
+    if (stopped) break;
+    room--;
+    const slice = new Uint8Array(reader.readAsArrayBuffer(file.slice(at, at + sliceBytes)));
+    slices.postMessage({ start: at, slice }, [slice.buffer]);
+  }
+  slices.postMessage(null);
+  scope.postMessage({ read: file.size });
 }
 
 function joined(pieces) {
@@ -142,13 +221,16 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
 // may give back ({ returned }) once it has made a Blob of them, hands each slice
 // of the file read to slices and then null, and last posts what the program
 // printed, whether it made a table, and the rest of the table as a Blob.
-async function convertFile(scope, { module, file, args, tableMemory, slices }) {
+async function convertFile(scope, { module, file, args, tableMemory, slices, readSlices }) {
   const SLICE_BYTES = 16 << 20;
-  const input = sliceReader(file, SLICE_BYTES, (slice, start) => {
+  const passOn = (slice, start) => {
     scope.postMessage({ progress: (start + slice.length) / file.size });
     slices.postMessage(slice, [slice.buffer]);
-  });
+  };
   const suspending = typeof WebAssembly.Suspending === "function";
+  // Where the program can wait for them, the slices come read ahead.
+  const input = suspending ? arrivingSlices(file, readSlices, passOn)
+                           : sliceReader(file, SLICE_BYTES, passOn);
   const table = tableSink({
     suspending, chunkBytes: 4 << 20, memoryBytes: tableMemory,
     onChunk: (buffer) => scope.postMessage({ chunk: buffer }, [buffer]),
@@ -168,7 +250,11 @@ async function convertFile(scope, { module, file, args, tableMemory, slices }) {
   const calls = host.imports.wasi_snapshot_preview1;
   let entry = (instance) => instance.exports._start;
   if (suspending) {
-    // The program waits in fd_write while the table's stream is full.
+    // The program waits in fd_read for a slice that has not come yet, and in
+    // fd_write while the table's stream is full.
+    const read = calls.fd_read;
+    calls.fd_read = new WebAssembly.Suspending((...words) =>
+      (input.ready() ? read(...words) : input.next().then(() => read(...words))));
     const write = calls.fd_write;
     calls.fd_write = new WebAssembly.Suspending((...words) => {
       const status = write(...words);
@@ -179,6 +265,7 @@ async function convertFile(scope, { module, file, args, tableMemory, slices }) {
   }
   const instance = new WebAssembly.Instance(module, host.imports);
   await host.start(instance, entry(instance));
+  if (suspending) readSlices.postMessage("stop");
   input.finish();
   slices.postMessage(null);
   const rest = await table.end();
@@ -262,8 +349,9 @@ function summarizeFile(scope, { size: fileSize, kind, columns, plotted, bins, sl
 function runWorker(scope) {
   scope.onmessage = ({ data }) => {
     if (data.job === "convert") convertFile(scope, data);
+    else if (data.job === "read") readAhead(scope, data);
     else summarizeFile(scope, data);
   };
 }
 
-if (typeof module === "object") module.exports = { sliceReader, summarizeFile, tableSink };
+if (typeof module === "object") module.exports = { arrivingSlices, tableSink };

@@ -1,11 +1,14 @@
-// The page's table sink (worker.js) in node: the bytes written come out whole
-// and in order, in the chunks handed on and in the rest, from memory and from
-// the stream past it, and the program is told to wait while the stream is full.
+// The pieces of the page's workers (worker.js) in node. The table sink: the
+// bytes written come out whole and in order, in the chunks handed on and in
+// the rest, from memory and from the stream past it, and the program is told
+// to wait while the stream is full. The slices read ahead: the program's reads
+// get the file's bytes in order, whatever the slices' sizes, and wait where
+// the next slice has not come.
 "use strict";
 
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
-const { tableSink } = require("../worker.js");
+const { arrivingSlices, tableSink } = require("../worker.js");
 
 // Takes a chunk handed on as postMessage does: the sink's buffer is detached.
 function taken(chunk) {
@@ -67,4 +70,44 @@ test("past the memory, through the stream, waiting while it is full", async () =
     assert.ok(table.equals(expected), `${total} bytes`);
     if (total > 40000) assert.ok(waits > 0, "never waited for the stream");
   }
+});
+
+test("slices read ahead serve the reads in order, waiting for those not come yet", async () => {
+  const file = { name: "f.zeb", size: 10000 };
+  const bytes = Buffer.alloc(file.size);
+  for (let i = 0; i < file.size; i++) bytes[i] = (i * 13) & 0xff;
+  const { port1, port2 } = new MessageChannel();
+  const passed = [];
+  const input = arrivingSlices(file, port2, (slice, start) => passed.push([start, slice.length]));
+  let room = 0;
+  port1.onmessage = () => room++;
+  // Slices of 3000 bytes, each sent only when the reads wait for it.
+  let sent = 0;
+  const send = () => {
+    const start = 3000 * sent++;
+    port1.postMessage({ start, slice: new Uint8Array(bytes.subarray(start, start + 3000)) });
+  };
+  const got = [];
+  let waits = 0;
+  for (let at = 0; at < file.size;) {
+    if (!input.ready()) {
+      waits++;
+      const next = input.next();
+      send();
+      await next;
+    }
+    const piece = input.read(at, 1024);
+    assert.ok(piece.length > 0 && piece.length <= 1024, `a read of ${piece.length} at ${at}`);
+    got.push(Buffer.from(piece));
+    at += piece.length;
+  }
+  input.finish();
+  // One "room" a slice taken, as the messages come.
+  for (let turn = 0; turn < 100 && room < 4; turn++)
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  port1.close();
+  assert.ok(Buffer.concat(got).equals(bytes));
+  assert.deepEqual(passed, [[0, 3000], [3000, 3000], [6000, 3000], [9000, 1000]]);
+  assert.equal(waits, 4);
+  assert.equal(room, 4);
 });
