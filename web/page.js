@@ -151,13 +151,13 @@ async function convert() {
     // it can wait for them, a reader reads them ahead.
     const { port1, port2 } = new MessageChannel();
     const reading = new MessageChannel();
-    const readAhead = typeof WebAssembly.Suspending === "function";
-    const read = readAhead ? inWorker({ job: "read", file, sliceBytes: SLICE_BYTES, ahead: 2,
+    const suspending = typeof WebAssembly.Suspending === "function";
+    const read = suspending ? inWorker({ job: "read", file, sliceBytes: SLICE_BYTES, ahead: 2,
                                        slices: reading.port1 }, [reading.port1], () => {})
                            : null;
     const parts = [];
-    const converted = inWorker({ job: "convert", module, file, args, tableMemory, slices: port1,
-                                 readSlices: reading.port2 },
+    const converted = inWorker({ job: "convert", module, file, args, tableMemory, suspending,
+                                 slices: port1, readSlices: reading.port2 },
       [port1, reading.port2], (data, worker) => {
         if (data.chunk) {
           parts.push(new Blob([data.chunk]));

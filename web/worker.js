@@ -216,18 +216,19 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
 }
 
 // The conversion: the program with the words args, on file, in the folder
-// that the WASI host lends it. Posts its progress as the share of the file
-// read and the table's first chunks as they fill ({ chunk }), which the page
-// may give back ({ returned }) once it has made a Blob of them, hands each slice
-// of the file read to slices and then null, and last posts what the program
-// printed, whether it made a table, and the rest of the table as a Blob.
-async function convertFile(scope, { module, file, args, tableMemory, slices, readSlices }) {
+// that the WASI host lends it, suspended where it waits if suspending. Posts
+// its progress as the share of the file read and the table's first chunks as
+// they fill ({ chunk }), which the page may give back ({ returned }) once it
+// has made a Blob of them, hands each slice of the file read to slices and
+// then null, and last posts what the program printed, whether it made a
+// table, and the rest of the table as a Blob.
+async function convertFile(scope, { module, file, args, tableMemory, suspending, slices,
+                                    readSlices }) {
   const SLICE_BYTES = 16 << 20;
   const passOn = (slice, start) => {
     scope.postMessage({ progress: (start + slice.length) / file.size });
     slices.postMessage(slice, [slice.buffer]);
   };
-  const suspending = typeof WebAssembly.Suspending === "function";
   // Where the program can wait for them, the slices come read ahead.
   const input = suspending ? arrivingSlices(file, readSlices, passOn)
                            : sliceReader(file, SLICE_BYTES, passOn);

@@ -62,8 +62,12 @@ async function startBrowser() {
 
 // Opens the page, chooses file (by the file input, or by dropping it), sets
 // the columns and the kind and converts; resolves when the page is done. With
-// tableMemory, the page keeps that many bytes of the table in memory.
-async function convertOnPage(page, file, columns, kind, { drop = false, tableMemory = 0 } = {}) {
+// tableMemory, the page keeps that many bytes of the table in memory; with
+// unsuspending, the page finds no WebAssembly.Suspending, as in the browsers
+// that lack it.
+async function convertOnPage(page, file, columns, kind,
+                             { drop = false, tableMemory = 0, unsuspending = false } = {}) {
+  if (unsuspending) await page.addInitScript(() => delete WebAssembly.Suspending);
   await page.goto(pageAddress);
   if (tableMemory) await page.evaluate((bytes) => { document.body.dataset.tableMemory = bytes; }, tableMemory);
   await page.evaluate(() => {

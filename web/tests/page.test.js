@@ -76,6 +76,14 @@ test("a table past the browser's memory, kept on disk, is whole", async () => {
   await (await expectNativeResult(file, 2, 0, { tableMemory: 16 << 20 })).close();
 });
 
+test("without WebAssembly.Suspending the worker reads the file itself, and keeps the table in memory", async () => {
+  const file = path.join(inputs, "large.zeb");
+  await (await expectNativeResult(file, 3, 0, { tableMemory: 16 << 20, unsuspending: true }))
+    .close();
+  await (await expectNativeResult(path.join(s.root, "examples/counts.zeb"), 3, 1,
+                                  { unsuspending: true })).close();
+});
+
 test("refused settings show the program's help, and offer no table", async () => {
   const file = path.join(inputs, "refused.zeb");
   fs.writeFileSync(file, s.doublesOf([1, 2, 3]));
