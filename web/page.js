@@ -11,7 +11,7 @@ const PLOTTED_COLUMNS = 8;
 // The bytes of a table that the browser keeps in memory; where it can, it
 // keeps the rest on disk (worker.js, tableSink). A test may set
 // <body data-table-memory> to try the disk with a small table.
-const TABLE_MEMORY_BYTES = 256 << 20;
+const TABLE_MEMORY_BYTES = 192 << 20;
 // The slices in which the file is read.
 const SLICE_BYTES = 16 << 20;
 const COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"];
