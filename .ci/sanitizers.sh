@@ -44,7 +44,7 @@ show_reports "$scratch" || status=1
 configure build-tsan -DQUIRVEN_TSAN=ON
 cmake --build build-tsan -j "$(nproc)" --target quirven quirven_tests
 TSAN_OPTIONS="log_path=$scratch/report:halt_on_error=1:second_deadlock_stack=1" \
-    build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*' --gtest_brief=1 ||
+    build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*:MappedInput.*' --gtest_brief=1 ||
     status=1
 show_reports "$scratch" || status=1
 [ $status -ne 0 ] || echo "sanitizers: the suite runs clean, and the pipeline's tests under ThreadSanitizer"

@@ -9,16 +9,24 @@ install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck l
     g++-mingw-w64-x86-64-posix g++-i686-linux-gnu shellcheck wasi-libc libc++-dev-wasm32 \
     libclang-rt-dev-wasm32
 
-# The Windows-only sources (*-win32.cpp, tests/windows*_test.cpp) are analysed
-# against MinGW-w64's headers, the DOS-only ones (*-dos.cpp and the DOS
-# run-time) with the DOS build's flags, the WASI-only ones (*-wasi.cpp and the
-# SIMD128 formatters) with the WASI build's, the rest against Linux's.
-wasi_only=('*-wasi.cpp' '*simd128*.cpp')
-mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' ':!:tests/windows*_test.cpp' \
-    ':!:*-dos.cpp' ':!:conversion/platform/dos/*.cpp' "${wasi_only[@]/#/:!:}")
-mapfile -t windows_sources < <(git ls-files '*-win32.cpp' 'tests/windows*_test.cpp')
-mapfile -t dos_sources < <(git ls-files '*-dos.cpp' 'conversion/platform/dos/*.cpp')
-mapfile -t wasi_sources < <(git ls-files "${wasi_only[@]}")
+# A source belongs to one system or to all: a system's own end in
+# -SYSTEM.cpp (SYSTEM as QUIRVEN_SYSTEM names it), and its run-time lies in
+# platform/SYSTEM/. The Windows ones are analysed against MinGW-w64's headers,
+# the DOS ones with the DOS build's flags, the WASI ones, with the formatters
+# of WebAssembly's SIMD128, with the WASI build's, the POSIX ones and those of
+# all systems against Linux's.
+system_sources() {
+    git ls-files "*-$1.cpp" "platform/$1/*.cpp"
+}
+mapfile -t windows_sources < <(system_sources win32)
+mapfile -t dos_sources < <(system_sources dos)
+mapfile -t wasi_sources < <(system_sources wasi; git ls-files '*_simd128.cpp')
+mapfile -t sources < <(git ls-files '*.cpp' |
+    grep -vxF -f <(printf '%s\n' "${windows_sources[@]}" "${dos_sources[@]}" "${wasi_sources[@]}"))
+# The files of a system that none of the analyses below takes would be taken
+# for POSIX ones.
+others=$(printf '%s\n' "${sources[@]}" | grep -E -e '-[a-z0-9_]+\.cpp$' | grep -v -e '-posix\.cpp$' || true)
+[ -z "$others" ] || fail "no analysis here for the system of:"$'\n'"$others"
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

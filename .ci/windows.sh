@@ -55,7 +55,9 @@ run_console_suite() {
     local log=$scratch/console-$1.log
     script -qec "wine '$2/tests/quirven_tests.exe' --gtest_filter='WindowsConsole.*' >'$log' 2>&1" \
         /dev/null >/dev/null || fail "the console's suite on a console under $LANG:"$'\n'"$(cat "$log")"
-    grep -q '^\[  PASSED  \] 2 tests' "$log" || fail "the console's suite on a console:"$'\n'"$(cat "$log")"
+    # Every test of it passes; on a console none is skipped.
+    { grep -q '^\[  PASSED  \]' "$log" && ! grep -qE '^\[  (SKIPPED|FAILED) ' "$log"; } ||
+        fail "the console's suite on a console:"$'\n'"$(cat "$log")"
 }
 
 # Runs the batch file $2 in cmd (a file of its own, so that no word of it

@@ -2,14 +2,14 @@
 // blocks of static memory, whatever shape is asked for.
 
 #include "conversion/block_formatter.h"
+#include "conversion/convert_values.h"
 #include "conversion/one_thread.h"
-#include "conversion/pipeline.h"
 #include "conversion/value_reader.h"
 
 namespace {
 
 // The block's size suits the system (QUIRVEN_SERIAL_BLOCK_BYTES, set by the
-// build): on DOS little memory, and still many items a write.
+// build): on DOS little memory, and still many items per write.
 constexpr std::size_t BLOCK_BYTES = QUIRVEN_SERIAL_BLOCK_BYTES;
 constexpr std::size_t OUTPUT_BYTES = formatted_bytes(BLOCK_BYTES);
 alignas(64) unsigned char input[BLOCK_BYTES];

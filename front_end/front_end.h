@@ -11,7 +11,7 @@
 // characters where the system counts them so (typed_length).
 inline constexpr std::size_t MAX_NAME_LENGTH = 127;
 
-// The bytes of a name field: the longest name with up to 4 bytes a character
+// The bytes of a name field: the longest name with up to 4 bytes per character
 // (UTF-8), and a terminator.
 inline constexpr std::size_t NAME_FIELD_SIZE = 4 * MAX_NAME_LENGTH + 1;
 

@@ -1,7 +1,7 @@
 #include "start_up/argument_words.h"
 
-#include "conversion/platform/dos/int21.h"
-#include "conversion/platform/dos/program_segment.h"
+#include "platform/dos/int21.h"
+#include "start_up/program_segment.h"
 #include "start_up/words.h"
 
 #include <cstring>

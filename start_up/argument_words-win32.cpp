@@ -1,7 +1,7 @@
 #include "start_up/argument_words.h"
 
-#include "conversion/platform/code_page.h"
-#include "conversion/platform/utf16.h"
+#include "platform/code_page.h"
+#include "platform/utf16.h"
 #include "start_up/words.h"
 
 #include <windows.h>
@@ -13,7 +13,7 @@
 namespace {
 
 // The longest command line that Windows takes, 32767 UTF-16 units, in UTF-8:
-// three bytes a unit at most (a pair of two makes four).
+// at most three bytes per unit (a pair of two makes four).
 constexpr std::size_t LINE_SIZE = std::size_t{3} * 32768;
 // The words: those of the line, and what response files and wildcards add.
 constexpr std::size_t TEXT_SIZE = std::size_t{256} * 1024;

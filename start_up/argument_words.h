@@ -1,9 +1,10 @@
 #pragma once
 
 // The argument words that run_program gets, as the system's start-up makes them
-// from what main received (on DOS nothing: they come from the command tail),
-// one source file a system: argument_words-posix.cpp, argument_words-win32.cpp
-// and argument_words-dos.cpp; the build picks one.
+// from what main received (on DOS nothing: they come from the command tail).
+// Each system has its own source file (argument_words-posix.cpp,
+// argument_words-win32.cpp, argument_words-dos.cpp, argument_words-wasi.cpp),
+// and the build picks one.
 
 struct ArgumentWords {
     int count;                // the program's name included

@@ -10,8 +10,9 @@ const { createWasiHost } = require("../wasi_host.js");
 
 // Where the builds are: set by .ci/web.sh, or the README's build folders.
 const root = path.resolve(__dirname, "../..");
-const nativeProgram = process.env.QUIRVEN_NATIVE || path.join(root, "build/quirven");
-const wasmProgram = process.env.QUIRVEN_WASM || path.join(root, "build-web/quirven.wasm");
+const nativeProgram = path.resolve(process.env.QUIRVEN_NATIVE || path.join(root, "build/quirven"));
+const wasmProgram =
+  path.resolve(process.env.QUIRVEN_WASM || path.join(root, "build-web/quirven.wasm"));
 
 let compiled = null;
 function wasmModule() {
