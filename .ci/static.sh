@@ -52,8 +52,11 @@ printf '%s\n' "${dos_sources[@]}" |
 
 cmake -S . -B build-static-wasi -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasi.cmake \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# For wasm32, clang-tidy 14 takes the extern arrays that powers_of_ten.h
+# declares for statics of the header that may be initialised at run time.
 printf '%s\n' "${wasi_sources[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static-wasi --quiet 2>/dev/null
+    xargs -P "$(nproc)" -n 1 clang-tidy-14 -p build-static-wasi --quiet \
+        --checks=-bugprone-dynamic-static-initializers 2>/dev/null
 
 # cppcheck's checks, less:
 #   useStlAlgorithm: plain loops are this code's style

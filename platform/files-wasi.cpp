@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/descriptor_files.h"
 #include "platform/gathered_write.h"
 
 #include <fcntl.h>
@@ -13,17 +14,6 @@
 
 namespace {
 
-int descriptor(FileHandle file)
-{
-    return static_cast<int>(file);
-}
-
-FileIdentity identity_from(const struct stat& status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            true, S_ISREG(status.st_mode)};
-}
-
 std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t count)
 {
     iovec parts[MOST_SPANS_A_CALL];
@@ -34,16 +24,16 @@ std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t count)
 
 }  // namespace
 
+bool counts_as_regular(const struct stat& status)
+{
+    return S_ISREG(status.st_mode);
+}
+
 FileHandle open_input(const char* name)
 {
-    const int fd = open(name, O_RDONLY);
+    const int fd = open_for_reading(name, 0);
     if (fd < 0)
         return NO_FILE;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(fd);
-        return NO_FILE;
-    }
     return fd;
 }
 
@@ -53,27 +43,6 @@ FileHandle open_table(const char* name)
     if (fd < 0)
         return NO_FILE;
     return fd;
-}
-
-FileIdentity identity_of(FileHandle file)
-{
-    struct stat status;
-    if (fstat(descriptor(file), &status) != 0)
-        return {};
-    return identity_from(status);
-}
-
-FileIdentity identity_of_name(const char* name)
-{
-    struct stat status;
-    if (stat(name, &status) != 0)
-        return {};
-    return identity_from(status);
-}
-
-int cut_file(FileHandle file, std::int64_t size)
-{
-    return ftruncate(descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : -1;
 }
 
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)
@@ -91,14 +60,4 @@ std::size_t write_spans(FileHandle file, const Span* spans, std::size_t count)
 int reserve_blocks(FileHandle /*file*/, std::int64_t /*offset*/, std::int64_t /*size*/)
 {
     return -1;
-}
-
-int seek_file(FileHandle file, std::int64_t offset)
-{
-    return lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) == offset ? 0 : -1;
-}
-
-int close_file(FileHandle file)
-{
-    return close(descriptor(file)) == 0 ? 0 : -1;
 }
