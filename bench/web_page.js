@@ -43,14 +43,20 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "quirven-bench-"));
 
 // The input of bench/compare_runs.py, made by it.
 function makeInput(bytes, file) {
-  execFileSync("python3", ["-c", `import sys; sys.path.insert(0, ${JSON.stringify(path.join(s.root, "bench"))});
-import compare_runs; compare_runs.make_input(${JSON.stringify(kind ? "long" : "double")}, ${bytes}, ${JSON.stringify(file)})`]);
+  const script = [
+    `import sys; sys.path.insert(0, ${JSON.stringify(path.join(s.root, "bench"))})`,
+    "import compare_runs",
+    `compare_runs.make_input(${JSON.stringify(kind ? "long" : "double")}, ${bytes}, ` +
+      `${JSON.stringify(file)})`,
+  ].join("\n");
+  execFileSync("python3", ["-c", script]);
 }
 
 function summary(times) {
   const sorted = [...times].sort((a, b) => a - b);
   const f = (x) => x.toFixed(3);
-  return `${f(sorted[0])}, ${f(sorted[Math.floor(sorted.length / 2)])}, ${f(sorted[sorted.length - 1])}`;
+  const median = sorted[Math.floor(sorted.length / 2)];
+  return `${f(sorted[0])}, ${f(median)}, ${f(sorted[sorted.length - 1])}`;
 }
 
 // One native run on one CPU into a new table, after sync.
@@ -58,8 +64,9 @@ function nativeSeconds(file, table) {
   fs.rmSync(table, { force: true });
   execFileSync("sync");
   const start = performance.now();
-  execFileSync("taskset", ["-c", cpu, process.env.QUIRVEN_NATIVE || path.join(s.root, "build/quirven"),
-    "-fic", file, "-foc", table, "-sl", "2", "-typl", String(kind)], { stdio: "ignore" });
+  const program = process.env.QUIRVEN_NATIVE || path.join(s.root, "build/quirven");
+  execFileSync("taskset", ["-c", cpu, program, "-fic", file, "-foc", table, "-sl", "2",
+    "-typl", String(kind)], { stdio: "ignore" });
   return (performance.now() - start) / 1000;
 }
 
@@ -119,7 +126,8 @@ function browserPss(rootPid) {
 }
 
 function browserPid(profileHint) {
-  const out = execFileSync("pgrep", ["-f", "-o", `user-data-dir=${profileHint}`], { encoding: "utf8" });
+  const out = execFileSync("pgrep", ["-f", "-o", `user-data-dir=${profileHint}`],
+    { encoding: "utf8" });
   return Number(out.trim().split("\n")[0]);
 }
 
@@ -142,7 +150,8 @@ async function measureMemory(browser) {
   const timer = setInterval(sample, 50);
   const start = performance.now();
   await page.click("#convert");
-  await page.waitForFunction(() => document.body.dataset.state === "done", null, { timeout: 600000 });
+  await page.waitForFunction(() => document.body.dataset.state === "done", null,
+    { timeout: 600000 });
   const seconds = (performance.now() - start) / 1000;
   clearInterval(timer);
   sample();
@@ -151,7 +160,8 @@ async function measureMemory(browser) {
     return Number(text.replace(/.*\(([\d,]+) bytes\).*/, "$1").replace(/,/g, ""));
   });
   const mb = (x) => (x / 1e6).toFixed(0);
-  console.log(`${memoryMib} MiB input, ${mb(tableBytes)} MB table, ${seconds.toFixed(1)} s; Pss in MB:`);
+  console.log(`${memoryMib} MiB input, ${mb(tableBytes)} MB table, ${seconds.toFixed(1)} s; ` +
+    "Pss in MB:");
   for (const type of Object.keys(peak))
     console.log(`  ${type.padEnd(12)} ${mb(before[type] || 0).padStart(6)} before, ` +
       `${mb(peak[type]).padStart(6)} at most, grew by ${mb(peak[type] - (before[type] || 0))}`);
@@ -178,7 +188,8 @@ async function main() {
       web.push(await pageSeconds(page, file));
     }
     const ratios = web.map((t, i) => t / native[i]);
-    console.log(`${megabytes} MB of ${kind ? "longs" : "doubles"}, ${runs} runs; least, median, greatest:`);
+    console.log(`${megabytes} MB of ${kind ? "longs" : "doubles"}, ${runs} runs; ` +
+      "least, median, greatest:");
     console.log(`  native on CPU ${cpu}:      ${summary(native)} s`);
     console.log(`  page, click to done: ${summary(web)} s`);
     console.log(`  page / native:       ${summary(ratios)}`);

@@ -14,7 +14,8 @@ const PLOTTED_COLUMNS = 8;
 const TABLE_MEMORY_BYTES = 192 << 20;
 // The slices in which the file is read.
 const SLICE_BYTES = 16 << 20;
-const COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"];
+const COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2",
+  "#17becf"];
 
 const $ = (id) => document.getElementById(id);
 const fileInput = $("zeb-file");

@@ -3,12 +3,13 @@
 // holding the input, read through input.read(offset, length) as the program
 // asks, and the table the program creates there, whose bytes go to
 // onTable(bytes) as they are written (onCreate(name) tells when it is
-// created); what the program prints goes to onConsole(bytes). Every view handed out is valid only until the call
-// returns. The page's worker and node's tests run the program through it alike.
+// created); what the program prints goes to onConsole(bytes). Every view
+// handed out is valid only until the call returns. The page's worker and
+// node's tests run the program through it alike.
 //
-// Each function is written out whole here, because the page hands the worker
-// its source text (Function.prototype.toString), which a page opened from
-// file:// cannot load as a script of its own.
+// The function stands whole, needing nothing around it, because the page hands
+// the worker its source text (Function.prototype.toString): a page opened from
+// file:// cannot load a worker's script from a file.
 "use strict";
 
 function createWasiHost({ args, input, onConsole, onCreate, onTable }) {
@@ -145,7 +146,8 @@ function createWasiHost({ args, input, onConsole, onCreate, onTable }) {
     return SUCCESS;
   }
 
-  function path_open(dirFd, _lookup, path, pathLength, openFlags, _rights, _inherited, _fdFlags, fdPointer) {
+  function path_open(dirFd, _lookup, path, pathLength, openFlags, _rights, _inherited, _fdFlags,
+                     fdPointer) {
     if (dirFd !== FOLDER_FD) return EBADF;
     const name = fileName(pathAt(path, pathLength));
     if (name === "." || name === "") {
@@ -157,6 +159,7 @@ function createWasiHost({ args, input, onConsole, onCreate, onTable }) {
     }
     if (name.includes("/")) return ENOENT;
     let file = files.get(name);
+    if (openFlags & O_DIRECTORY) return file ? ENOTDIR : ENOENT;
     if (file && openFlags & O_CREAT && openFlags & O_EXCL) return EEXIST;
     if (!file) {
       if (!(openFlags & O_CREAT)) return ENOENT;
@@ -164,7 +167,6 @@ function createWasiHost({ args, input, onConsole, onCreate, onTable }) {
       files.set(name, file);
       onCreate(name);
     }
-    if (openFlags & O_DIRECTORY) return ENOTDIR;
     if (openFlags & O_TRUNC) {
       if (file.input) return ENOTSUP;
       file.size = 0;

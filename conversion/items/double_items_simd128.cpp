@@ -64,8 +64,10 @@ char* write_double_items_simd128(char* out, const unsigned char* from, std::size
         // The 13 digits as the first seven and the last six. The floor of (n + 1/2)
         // * 10^-6 is n / 10^6 for whole numbers n below 2^52: the product lies at least
         // 10^-6 / 2 from every whole number, and its rounding errors stay below 10^-8.
-        const v128_t whole = wasm_f64x2_make(static_cast<double>(static_cast<std::int64_t>(digits[0])),
-                                             static_cast<double>(static_cast<std::int64_t>(digits[1])));
+        // Below 2^44, the digits convert exactly as signed numbers, which is quicker.
+        const v128_t whole =
+            wasm_f64x2_make(static_cast<double>(static_cast<std::int64_t>(digits[0])),
+                            static_cast<double>(static_cast<std::int64_t>(digits[1])));
         const v128_t leading = wasm_f64x2_floor(
             wasm_f64x2_mul(wasm_f64x2_add(whole, wasm_f64x2_splat(0.5)), wasm_f64x2_splat(1e-6)));
         const v128_t trailing =

@@ -11,7 +11,8 @@ const url = require("node:url");
 const { execFileSync } = require("node:child_process");
 const { root } = require("./support.js");
 
-const modules = process.env.QUIRVEN_NODE_MODULES || path.join(root, "build-web/web/npm/node_modules");
+const modules =
+  process.env.QUIRVEN_NODE_MODULES || path.join(root, "build-web/web/npm/node_modules");
 const { chromium } = require(path.join(modules, "playwright-core"));
 
 function chromiumPath() {
@@ -69,7 +70,11 @@ async function convertOnPage(page, file, columns, kind,
                              { drop = false, tableMemory = 0, unsuspending = false } = {}) {
   if (unsuspending) await page.addInitScript(() => delete WebAssembly.Suspending);
   await page.goto(pageAddress);
-  if (tableMemory) await page.evaluate((bytes) => { document.body.dataset.tableMemory = bytes; }, tableMemory);
+  if (tableMemory) {
+    await page.evaluate((bytes) => {
+      document.body.dataset.tableMemory = bytes;
+    }, tableMemory);
+  }
   await page.evaluate(() => {
     window.statesSeen = [];
     new MutationObserver(() => window.statesSeen.push(document.body.dataset.state))

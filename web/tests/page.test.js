@@ -76,12 +76,13 @@ test("a table past the browser's memory, kept on disk, is whole", async () => {
   await (await expectNativeResult(file, 2, 0, { tableMemory: 16 << 20 })).close();
 });
 
-test("without WebAssembly.Suspending the worker reads the file itself, and keeps the table in memory", async () => {
-  const file = path.join(inputs, "large.zeb");
-  await (await expectNativeResult(file, 3, 0, { tableMemory: 16 << 20, unsuspending: true }))
+// As in the browsers that lack WebAssembly.Suspending.
+test("unsuspending, the worker reads the file itself and the page keeps the table", async () => {
+  const large = path.join(inputs, "large.zeb");
+  const counts = path.join(s.root, "examples/counts.zeb");
+  await (await expectNativeResult(large, 3, 0, { tableMemory: 16 << 20, unsuspending: true }))
     .close();
-  await (await expectNativeResult(path.join(s.root, "examples/counts.zeb"), 3, 1,
-                                  { unsuspending: true })).close();
+  await (await expectNativeResult(counts, 3, 1, { unsuspending: true })).close();
 });
 
 test("refused settings show the program's help, and offer no table", async () => {
