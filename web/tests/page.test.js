@@ -69,16 +69,22 @@ test("longs of every kind", async () => {
   await (await expectNativeResult(file, 7, 1)).close();
 });
 
-test("a table past the browser's memory, kept on disk, is whole", async () => {
+// About 20 MB of doubles, whose table of 50 MB is past the 16 MiB of memory
+// that the tests give it.
+function largeInput() {
   const file = path.join(inputs, "large.zeb");
-  const once = s.everyKindOfDouble();
-  fs.writeFileSync(file, Buffer.concat(Array(32).fill(once)));
-  await (await expectNativeResult(file, 2, 0, { tableMemory: 16 << 20 })).close();
+  if (!fs.existsSync(file))
+    fs.writeFileSync(file, Buffer.concat(Array(32).fill(s.everyKindOfDouble())));
+  return file;
+}
+
+test("a table past the browser's memory, kept on disk, is whole", async () => {
+  await (await expectNativeResult(largeInput(), 2, 0, { tableMemory: 16 << 20 })).close();
 });
 
 // As in the browsers that lack WebAssembly.Suspending.
 test("unsuspending, the worker reads the file itself and the page keeps the table", async () => {
-  const large = path.join(inputs, "large.zeb");
+  const large = largeInput();
   const counts = path.join(s.root, "examples/counts.zeb");
   await (await expectNativeResult(large, 3, 0, { tableMemory: 16 << 20, unsuspending: true }))
     .close();
