@@ -157,8 +157,9 @@ async function convert() {
                                        slices: reading.port1 }, [reading.port1], () => {})
                            : null;
     const parts = [];
-    const converted = inWorker({ job: "convert", module, file, args, tableMemory, suspending,
-                                 slices: port1, readSlices: reading.port2 },
+    const converted = inWorker({ job: "convert", module, file, args, tableMemory,
+                                 sliceBytes: SLICE_BYTES, suspending, slices: port1,
+                                 readSlices: reading.port2 },
       [port1, reading.port2], (data, worker) => {
         if (data.chunk) {
           parts.push(new Blob([data.chunk]));

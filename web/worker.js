@@ -222,16 +222,15 @@ function tableSink({ suspending, chunkBytes, memoryBytes, onChunk }) {
 // has made a Blob of them, hands each slice of the file read to slices and
 // then null, and last posts what the program printed, whether it made a
 // table, and the rest of the table as a Blob.
-async function convertFile(scope, { module, file, args, tableMemory, suspending, slices,
-                                    readSlices }) {
-  const SLICE_BYTES = 16 << 20;
+async function convertFile(scope, { module, file, args, tableMemory, sliceBytes, suspending,
+                                    slices, readSlices }) {
   const passOn = (slice, start) => {
     scope.postMessage({ progress: (start + slice.length) / file.size });
     slices.postMessage(slice, [slice.buffer]);
   };
   // Where the program can wait for them, the slices come read ahead.
   const input = suspending ? arrivingSlices(file, readSlices, passOn)
-                           : sliceReader(file, SLICE_BYTES, passOn);
+                           : sliceReader(file, sliceBytes, passOn);
   const table = tableSink({
     suspending, chunkBytes: 4 << 20, memoryBytes: tableMemory,
     onChunk: (buffer) => scope.postMessage({ chunk: buffer }, [buffer]),
