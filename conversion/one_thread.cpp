@@ -7,26 +7,22 @@
 
 namespace {
 
-// The blocks formatted and not yet written whole, each in a part of the
-// output of its own, the parts taken in turn.
+// The blocks formatted and not yet written whole.
 struct Pending {
     FormattedItems blocks[MOST_BLOCKS_A_WRITE];
     std::size_t count;
-    std::size_t done;        // bytes of the first written already
-    std::size_t first_part;  // that holds the first
+    std::size_t done;  // bytes of the first written already
 };
 
-// Writes the pending blocks, all of them or up to the table's alignment, and
-// lets go of the parts of those written whole; 0, or -1 when the write failed.
-int write_pending(TableFile& table, Pending& pending, std::size_t parts, bool whole)
+// Writes the pending blocks, all of them or up to the table's alignment; 0, or
+// -1 when the write failed.
+int write_pending(TableFile& table, Pending& pending, bool whole)
 {
     ReadyBlocks ready = {pending.blocks, pending.count, pending.done};
     const int status = write_ready(table, ready, whole);
-    const std::size_t written = pending.count - ready.count;
-    std::copy(pending.blocks + written, pending.blocks + pending.count, pending.blocks);
+    std::copy(ready.blocks, ready.blocks + ready.count, pending.blocks);
     pending.count = ready.count;
     pending.done = ready.done;
-    pending.first_part = (pending.first_part + written) % parts;
     return status;
 }
 
@@ -36,24 +32,29 @@ int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t co
                           const BlockBuffers& buffers)
 {
     const std::size_t size = value_size(reader.kind);
+    const std::size_t block_output = formatted_bytes(buffers.input_bytes);
     // A regular file has the rest of the input at hand: its writes may leave
-    // what lies past the table's alignment for the next. What was read from
-    // anything else goes on whole, without waiting for more, as a pipe's must.
-    const bool at_hand = identity_of(reader.file).regular;
-    const std::size_t part_bytes = formatted_bytes(buffers.input_bytes);
-    const std::size_t parts = std::min(buffers.output_bytes / part_bytes, MOST_BLOCKS_A_WRITE);
+    // what lies past the table's alignment for the next, in the output, where
+    // the blocks are formatted one after the other in a ring of a write's
+    // worth and two blocks, so that none of them is moved, and the few pages
+    // of the ring stay in the caches. What was read from anything else goes
+    // on whole, without waiting for more, as a pipe's must.
+    const std::size_t ring = table.write_alignment + 2 * block_output;
+    const bool aligned = identity_of(reader.file).regular && ring <= buffers.output_bytes;
     MappedBlocks mapped = map_blocks(reader);
-    Pending pending = {{}, 0, 0, 0};
+    Pending pending = {{}, 0, 0};
+    char* next = buffers.output;
     InputEnd input = InputEnd::NOT_YET;
     while (input == InputEnd::NOT_YET) {
-        // With no part free, what waits in them goes first.
-        if (pending.count == parts && write_pending(table, pending, parts, true) != 0)
+        // Where many small blocks wait, they go first.
+        if (pending.count == MOST_BLOCKS_A_WRITE && write_pending(table, pending, true) != 0)
             break;
-        char* const output = buffers.output + (pending.first_part + pending.count) % parts * part_bytes;
+        if (!aligned || next + block_output > buffers.output + ring)
+            next = buffers.output;
         ValueBlock block = {reader.values_read, 0};
         char* end = nullptr;
         if (mapped.open) {
-            end = format_mapped_block(mapped, reader, columns, buffers.input_bytes / size, output,
+            end = format_mapped_block(mapped, reader, columns, buffers.input_bytes / size, next,
                                       block);
             // Once the mapping has no more blocks, the rest is read from the
             // first value that it did not format.
@@ -65,17 +66,18 @@ int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t co
         }
         if (end == nullptr) {
             input = read_values(reader, buffers.input, buffers.input_bytes, block);
-            end = format_block(output, buffers.input, block.values, reader.kind, columns,
+            end = format_block(next, buffers.input, block.values, reader.kind, columns,
                                block.first);
         }
-        pending.blocks[pending.count++] = {output, static_cast<std::size_t>(end - output),
+        pending.blocks[pending.count++] = {next, static_cast<std::size_t>(end - next),
                                            static_cast<std::int64_t>(block.values)};
-        if (write_pending(table, pending, parts, !at_hand || input != InputEnd::NOT_YET) != 0)
+        next = end;
+        if (write_pending(table, pending, !aligned || input != InputEnd::NOT_YET) != 0)
             break;
     }
     close_mapped_blocks(mapped);
     // A failed write ends the run: it shows in table.failed.
     if (!table.failed && pending.count > 0)
-        write_pending(table, pending, parts, true);
+        write_pending(table, pending, true);
     return input == InputEnd::FAILED ? -1 : 0;
 }
