@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <time.h>
+#include <ctime>
 
 // The monotonic clock, which a change of the time of day does not move; read
 // without a system call where the C library has it mapped.

@@ -25,21 +25,21 @@ TEST(TableWriter, AlignedWritesLeaveTheRestForLater)
     const std::size_t before = 1000;  // of the first block, with its 500 items
     struct Case {
         const char* what;
-        bool regular;
         std::size_t alignment;
-        bool whole;
         std::size_t given;        // of the three blocks
         std::size_t written;      // bytes of the three blocks, done included
         std::size_t left_blocks;  // not yet written whole
+        bool regular;
+        bool whole;
     };
     const Case cases[] = {
-        {"a regular file", true, 65536, false, 3, 196608, 1},
-        {"a regular file, past an empty block", true, 131072, false, 3, 131072, 1},
-        {"a regular file, inside the first block", true, 32768, false, 1, 65536, 1},
-        {"a regular file, every byte", true, 1, false, 3, 200010, 0},
-        {"a regular file, fewer bytes than the alignment", true, 262144, false, 3, before, 3},
-        {"a regular file, written whole", true, 65536, true, 3, 200010, 0},
-        {"no regular file", false, 65536, false, 3, 200010, 0},
+        {"a regular file", 65536, 3, 196608, 1, true, false},
+        {"a regular file, past an empty block", 131072, 3, 131072, 1, true, false},
+        {"a regular file, inside the first block", 32768, 1, 65536, 1, true, false},
+        {"a regular file, every byte", 1, 3, 200010, 0, true, false},
+        {"a regular file, fewer bytes than the alignment", 262144, 3, before, 3, true, false},
+        {"a regular file, written whole", 65536, 3, 200010, 0, true, true},
+        {"no regular file", 65536, 3, 200010, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
