@@ -39,12 +39,15 @@ constexpr std::size_t GATHERED_BYTES = WRITE_ALIGNMENT;
 // On one processor, blocks large enough that one makes such a write.
 constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
+// The blocks of one write: a write's worth of items, at 2.5 to 3 bytes of
+// items a byte of values, and the block it leaves in part.
+constexpr std::size_t BLOCKS_A_WRITE = 4;
+
 // Two slots for each thread, as each may format one: the one it formats and one
-// formatted and waiting to be written; and two more: the one being read and the
-// one being written.
+// formatted and waiting to be written; one being read, and those of a write.
 constexpr std::size_t slots_for(unsigned threads)
 {
-    return 2 * std::size_t{threads} + 2;
+    return 2 * std::size_t{threads} + 1 + BLOCKS_A_WRITE;
 }
 constexpr std::size_t MOST_SLOTS = slots_for(MOST_THREADS);
 
