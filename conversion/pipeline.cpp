@@ -32,10 +32,6 @@ constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // Beyond eight workers beside the reader and the writer, the writer cannot keep
 // up with them anyway.
 constexpr unsigned MOST_THREADS = 10;
-// Each write call costs ext4 about as much as 50 KiB more data: a call takes
-// as many formatted blocks as make this much, and on a regular table ends on
-// the last multiple of WRITE_ALIGNMENT that they reach.
-constexpr std::size_t GATHERED_BYTES = WRITE_ALIGNMENT;
 // On one processor, blocks large enough that one makes such a write.
 constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
 
@@ -122,17 +118,20 @@ std::size_t slot_of(const Run& run, std::int64_t block)
     return run.slot_of_block[place_of(block)];
 }
 
-// The formatted blocks from the next to write on, as many as one write takes.
+// The formatted blocks from the next to write on, as many as one write takes,
+// and their bytes not yet written. Each write call costs ext4 about as much as
+// 50 KiB more data: a call takes as many formatted blocks as make 1 MiB, and on
+// a regular table ends on the last multiple of WRITE_ALIGNMENT that they reach.
 struct ReadyRun {
     std::size_t blocks;
-    std::size_t bytes;  // not yet written
+    std::size_t bytes;
 };
 
 ReadyRun ready_run(const Run& run)
 {
     ReadyRun ready = {0, 0};
     for (std::int64_t block = run.written; block < run.read && ready.blocks < MOST_BLOCKS_A_WRITE &&
-                                           ready.bytes < GATHERED_BYTES + run.head_done;
+                                           ready.bytes < WRITE_ALIGNMENT + run.head_done;
          ++block, ++ready.blocks) {
         const Slot& slot = run.slots[slot_of(run, block)];
         if (!slot.formatted)
@@ -143,26 +142,18 @@ ReadyRun ready_run(const Run& run)
     return ready;
 }
 
-// Whether the ready run makes a write: on a regular table, a write's worth, or
-// all that can come before the writer writes.
-bool write_is_ready(const Run& run, const ReadyRun& ready)
-{
-    if (ready.blocks == 0)
-        return false;
-    const bool all_read = run.written + static_cast<std::int64_t>(ready.blocks) == run.read;
-    return !run.aligned || ready.bytes >= GATHERED_BYTES || ready.blocks == MOST_BLOCKS_A_WRITE ||
-           (all_read && (run.input_done || run.free_count == 0));
-}
-
 PipelineState state_of(const Run& run)
 {
+    const ReadyRun ready = ready_run(run);
     return {.read = run.read,
             .taken = run.taken,
             .written = run.written,
             .free_slots = run.free_count,
             .busy = run.busy,
             .idle = run.idle,
-            .write_ready = write_is_ready(run, ready_run(run)),
+            .ready_blocks = ready.blocks,
+            .ready_bytes = ready.bytes,
+            .aligned = run.aligned,
             .reader_waiting = run.reader_waiting,
             .writer_waiting = run.writer_waiting,
             .input_done = run.input_done,
@@ -270,23 +261,24 @@ void write_blocks(Run& run)
         run.writer_waiting = false;
         if (run.stopped || run.written == run.read)
             return;
-        const ReadyRun run_ready = ready_run(run);
-        if (!write_is_ready(run, run_ready)) {
+        const PipelineState state = state_of(run);
+        if (!ready_to_write(state)) {
             format_next(run, hold);
             continue;
         }
         std::array<FormattedItems, MOST_BLOCKS_A_WRITE> blocks{};
-        for (std::size_t i = 0; i < run_ready.blocks; ++i) {
+        for (std::size_t i = 0; i < state.ready_blocks; ++i) {
             const Slot& slot = run.slots[slot_of(run, run.written + static_cast<std::int64_t>(i))];
             blocks[i] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
                          static_cast<std::int64_t>(slot.block.values)};
         }
-        ReadyBlocks ready = {blocks.data(), run_ready.blocks, run.head_done};
-        const bool whole = !run.aligned || run_ready.bytes < GATHERED_BYTES;
+        // Short of a write's worth, all that there is: more will not come now.
+        ReadyBlocks ready = {blocks.data(), state.ready_blocks, run.head_done};
+        const bool whole = !run.aligned || state.ready_bytes < WRITE_ALIGNMENT;
         hold.unlock();
         const bool failed = write_ready(*run.table, ready, whole) != 0;
         hold.lock();
-        for (std::size_t i = 0; i < run_ready.blocks - ready.count; ++i) {
+        for (std::size_t i = 0; i < state.ready_blocks - ready.count; ++i) {
             run.slots[slot_of(run, run.written)].formatted = false;
             run.free_slots[run.free_count++] = slot_of(run, run.written++);
         }
