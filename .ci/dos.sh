@@ -3,9 +3,12 @@
 # DOSBox with no display. One DOSBox session runs a batch file of cases, each
 # with its console redirected into a log; every log and every table is then
 # compared with what the Linux build of the same commit gives for the same
-# words on the same files, its console's line ends made CR LF. The samples'
-# tables are compared with examples/ too, and a floppy image that fills up
-# mid-table gives a real full disk. The DOS package is made, unpacked, and its
+# words on the same files, its console's line ends made CR LF. A table that
+# DOS alone takes for the input (one folder under two drive letters, a true
+# copy, the file the standard input comes from) must give the message of a
+# table that cannot be created and stay as it was. The samples' tables are
+# compared with examples/ too, and a floppy image that fills up mid-table gives
+# a real full disk. The DOS package is made, unpacked, and its
 # program converts both samples in the same session.
 #   bash .ci/dos.sh
 # shellcheck source=.ci/lib/step.sh
@@ -100,6 +103,21 @@ mkdir "$dos/WORK/NOEXT"
 cp examples/counts.zeb "$dos/WORK/NOEXT/B"
 cp examples/measurement.zeb "$dos/WORK/NOEXT/C.ZEB"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
+# BA.ZEB, which the table of AB.ZEB becomes, has AB.ZEB's letters.
+cp examples/measurement.zeb "$dos/WORK/AB.ZEB"
+# A true copy of M.ZEB with its date and time, and two of D.ZEB, whose first
+# and last blocks are apart, with its date and time and the first or the last
+# byte changed.
+cp -p "$dos/WORK/M.ZEB" "$dos/WORK/CP.ZEB"
+cp -p "$dos/WORK/D.ZEB" "$dos/WORK/CPF.ZEB"
+cp -p "$dos/WORK/D.ZEB" "$dos/WORK/CPL.ZEB"
+printf '\001' | dd of="$dos/WORK/CPF.ZEB" conv=notrunc status=none
+printf '\001' | dd of="$dos/WORK/CPL.ZEB" bs=1 seek=$(($(stat -c %s "$dos/WORK/D.ZEB") - 1)) \
+    conv=notrunc status=none
+touch -r "$dos/WORK/D.ZEB" "$dos/WORK/CPF.ZEB" "$dos/WORK/CPL.ZEB"
+# A true copy of another date.
+cp "$dos/WORK/M.ZEB" "$dos/WORK/CPT.ZEB"
+touch -d '2005-08-05 12:00' "$dos/WORK/CPT.ZEB"
 # What *.zeb gives, in the order of the names.
 zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
@@ -155,6 +173,18 @@ cases=(
     "C37||-fic M.ZEB -foc DIR|"
     "C38||-fic M.ZEB -foc NODIR/X.TXT|"
     "C39||-fic /dev/null -foc T39.TXT|"
+    # Devices other than NUL are no input: they give bytes without end.
+    "C40||-fic PRN -foc T40.TXT|"
+    "C41||-fic LPT1 -foc T41.TXT|"
+    # The letters of a name in another order name another file.
+    "C42||-fic AB.ZEB -foc BA.ZEB|"
+    # A missing input under two spellings cannot be opened; it is no refusal.
+    "C43||-fic NONE.ZEB -foc .\\NONE.ZEB|"
+    # Files with the stamp of the input that differ in the first or the last
+    # block are other files, and so is one with its bytes but another stamp.
+    "C44||-fic D.ZEB -foc CPF.ZEB|"
+    "C45||-fic D.ZEB -foc CPL.ZEB|"
+    "C46||-fic M.ZEB -foc CPT.ZEB|"
     # The start-up: quotes, response files, patterns.
     "S01||-sl \"a b\"|-sl 'a b'"
     "S02||\"-fic\" \"M.ZEB\" \"-foc\" TS02.TXT|-fic M.ZEB -foc TS02.TXT"
@@ -194,21 +224,42 @@ refusals=(
     "S26|@\"NO NAME.RSP\"|@NO NAME.RSP"
 )
 
+# Tables that DOS takes for the input, which the Linux build has no words for:
+# one folder under two letters (SUBST, and C:'s folder mounted again as E:), a
+# true copy of the input, and the file that the standard input is redirected
+# from. An id, the folder under WORK, the command tail, and the input and table
+# names that the console shows; the table must be left as it was.
+kept=(
+    "K01|DIR|-fic A.ZEB -foc X:\\A.ZEB|A.ZEB|X:\\A.ZEB"
+    "K02|DIR|-fic A.ZEB -foc E:\\WORK\\DIR\\A.ZEB|A.ZEB|E:\\WORK\\DIR\\A.ZEB"
+    "K03||-fic M.ZEB -foc CP.ZEB|M.ZEB|CP.ZEB"
+    "K04||-fic /dev/stdin -foc IN.ZEB < IN.ZEB|/dev/stdin|IN.ZEB"
+)
+
 echo "== DOSBox"
+# The batch file's lines for the case ID: the program run in WORK\FOLDER with
+# the command tail TAIL, its console in LOGS\ID.LOG.
+#   case_lines ID FOLDER TAIL
+case_lines() {
+    printf 'CD C:\\WORK\\%s\r\n' "$2"
+    printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$3" "$1"
+    # A redirection on an IF line would be made whatever the condition.
+    printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$1"
+}
 {
     printf '@ECHO OFF\r\n'
     for case in "${cases[@]}"; do
         IFS='|' read -r id folder tail _ <<<"$case"
-        printf 'CD C:\\WORK\\%s\r\n' "$folder"
-        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
-        # A redirection on an IF line would be made whatever the condition.
-        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+        case_lines "$id" "$folder" "$tail"
     done
-    printf 'CD C:\\WORK\r\n'
+    printf 'SUBST X: C:\\WORK\\DIR\r\n'
+    for case in "${kept[@]}"; do
+        IFS='|' read -r id folder tail _ <<<"$case"
+        case_lines "$id" "$folder" "$tail"
+    done
     for refusal in "${refusals[@]}"; do
         IFS='|' read -r id tail _ <<<"$refusal"
-        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
-        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+        case_lines "$id" "" "$tail"
     done
     # More words than the store holds.
     printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
@@ -226,10 +277,10 @@ start=$SECONDS
 (
     ulimit -f 65536
     HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" -c "mount e $dos" \
         -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
 ) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
-echo "DOSBox ran $((${#cases[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
+echo "DOSBox ran $((${#cases[@]} + ${#kept[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
 # stream, which /dev/stdout writes into after the messages.
@@ -303,6 +354,22 @@ for refusal in "${refusals[@]}"; do
     fi
 done
 
+echo "== tables taken for the input"
+# The console of a table that cannot be created: the Linux build's, with a
+# folder of the table's name.
+for case in "${kept[@]}"; do
+    IFS='|' read -r id _ tail input table <<<"$case"
+    mkdir -p "$scratch/kept/$id/$table"
+    [ "$input" = /dev/stdin ] || cp examples/measurement.zeb "$scratch/kept/$id/$input"
+    (cd "$scratch/kept/$id" && "$linux_quirven" -fic "$input" -foc "$table" </dev/null) |
+        sed -e 's/$/\r/' >"$scratch/$id.expected"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
+    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
+        count_failure "$id ($tail): the console is not as expected"
+        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
+    fi
+done
+
 echo "== too many words"
 refusal 'Chyba: prilis mnoho argumentu' >"$scratch/many.expected"
 if ! cmp -s "$scratch/many.expected" "$dos/LOGS/MANY.LOG"; then
@@ -353,4 +420,4 @@ if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"
     exit 1
 fi
-echo "dos: ${#cases[@]} cases as the Linux build, ${#refusals[@]} refusals, the full disk and the package passed"
+echo "dos: ${#cases[@]} cases as the Linux build, ${#kept[@]} tables taken for the input, ${#refusals[@]} refusals, the full disk and the package passed"
