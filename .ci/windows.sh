@@ -5,6 +5,8 @@
 # - the tests of names, start-up words and the console (the WindowsNames,
 #   WindowsWords and WindowsConsole suites); the console's own under script(1),
 #   since Wine gives a program a console only when it starts from a terminal;
+# - devices as the input: serial and parallel ports are refused at once, NUL
+#   reads as empty;
 # - the program's redirected messages in the OEM code page of the locale;
 # - from cmd: a Czech name beside its look-alike converts the file named, and
 #   -fic /dev/stdin reads a redirect;
@@ -71,6 +73,29 @@ run_batch() {
     echo "$status"
 }
 
+# Devices as the input, given the program $1: COM1, AUX (COM1's other name),
+# PRN and LPT1, each made Linux's /dev/zero, which gives zeros without end,
+# end at once as inputs that cannot be opened; NUL and its other names read
+# as empty.
+check_devices() {
+    local folder=$WINEPREFIX/drive_c/devices device last
+    for device in com1 lpt1 prn; do
+        ln -sfn /dev/zero "$WINEPREFIX/dosdevices/$device"
+    done
+    mkdir -p "$folder"
+    for device in COM1 AUX PRN LPT1 com1.txt; do
+        last=$(cd "$folder" && { timeout 30 wine "$1" -fic "$device" -foc NUL || echo "exit status $?"; } |
+            tr -d '\r' | tail -n 1)
+        [ "$last" = "Chyba: nelze otevrit soubor $device" ] ||
+            fail "-fic $device under Wine ended with: $last"
+    done
+    for device in NUL nul.txt 'C:\devices\nul'; do
+        last=$(cd "$folder" && wine "$1" -fic "$device" -foc table.txt | tr -d '\r' | tail -n 1)
+        [ "$last" = "Zapsano 0 cisel do 0 radku" ] || fail "-fic $device under Wine ended with: $last"
+    done
+    [ ! -s "$folder/table.txt" ] || fail "NUL as the input gave a table"
+}
+
 # Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
     local target=$1 jobs=$2 build=build-$1 package program tools oem expected status name
@@ -85,6 +110,7 @@ check_target() {
     (cd "$tools" && cmake -E tar xf "$OLDPWD/$build/$package.zip")
     mv "$tools/$package" "$tools/quirven"
     program=$tools/quirven/quirven.exe
+    check_devices "$program"
 
     for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
         export LANG
