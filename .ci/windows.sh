@@ -182,7 +182,7 @@ C:\Tools\quirven\convert_all.bat "a!b.zeb" "x&y.zeb" missing.zeb "c^d (1).zeb" "
         for name in "a!b" "x&y" "c^d (1)" "with space"; do
             same_tables measurement "$data/names and more/$name.txt"
         done
-        LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor missing.zeb' "$data/quoted.err" ||
+        LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor \.\\missing\.zeb' "$data/quoted.err" ||
             fail "no error shown for missing.zeb:"$'\n'"$(cat "$data/quoted.err")"
         echo "under $LANG: passed (the locale's code pages, OEM $oem)"
     done
