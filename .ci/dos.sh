@@ -34,13 +34,15 @@ linux_quirven=$PWD/build-dos-linux/quirven
 echo "QUIRVEN.EXE: $(stat -c %s build-dos/QUIRVEN.EXE) bytes"
 
 # C: holds the program in BIN, the logs in LOGS, a folder per failed exit
-# status in ST and the cases' files in WORK; D: the unpacked package; A: a
-# floppy of 360 KB. The Linux build gets a copy of WORK, and the same names.
+# status in ST, the cases' files in WORK and CONVALL.BAT's in CV; D: a copy of
+# the unpacked package, where its README's examples run; A: a floppy of 360
+# KB. The Linux build gets a copy of WORK, and the same names.
 dos=$scratch/dos
 linux=$scratch/linux
-mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$scratch/zip" "$linux/LOGS"
+mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$dos/CV" "$scratch/zip" "$linux/LOGS"
 cp build-dos/QUIRVEN.EXE "$dos/BIN/"
 unzip -q build-dos/quirven-*-dos.zip -d "$scratch/zip"
+cp -r "$scratch/zip" "$scratch/user"
 # mkfs.fat is in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$scratch/floppy.img" 360 >/dev/null
 
@@ -118,6 +120,10 @@ touch -r "$dos/WORK/D.ZEB" "$dos/WORK/CPF.ZEB" "$dos/WORK/CPL.ZEB"
 # A true copy of another date.
 cp "$dos/WORK/M.ZEB" "$dos/WORK/CPT.ZEB"
 touch -d '2005-08-05 12:00' "$dos/WORK/CPT.ZEB"
+# For CONVALL.BAT: three files of doubles, one named as an option, and one of
+# longs.
+for name in M1 -X M2; do cp examples/measurement.zeb "$dos/CV/$name.ZEB"; done
+cp examples/counts.zeb "$dos/CV/C1.ZEB"
 # What *.zeb gives, in the order of the names.
 zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
@@ -236,6 +242,14 @@ kept=(
     "K04||-fic /dev/stdin -foc IN.ZEB < IN.ZEB|/dev/stdin|IN.ZEB"
 )
 
+# The commands of the package's README.TXT, one a line: those indented by four
+# spaces or more that DOSBox's shell runs, without the usage lines, which name
+# no file, and without a comment in parentheses after a command.
+readme_examples() {
+    tr -d '\r' <"$scratch/zip/README.TXT" | sed -n -E 's/^ {4,}((QUIRVEN|CONVALL|ECHO|CONFIG)( .*)?)$/\1/p' |
+        grep -v COLUMNS | sed -E 's/ +\(.*\)$//'
+}
+
 echo "== DOSBox"
 # The batch file's lines for the case ID: the program run in WORK\FOLDER with
 # the command tail TAIL, its console in LOGS\ID.LOG.
@@ -265,9 +279,25 @@ case_lines() {
     printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
     # A disk that fills up mid-table.
     printf 'C:\\BIN\\QUIRVEN.EXE -fic BIG.ZEB -foc A:\\BIG.TXT -sl 1 > C:\\LOGS\\FULL.LOG\r\n'
-    # The package's program, from its own folder.
-    printf 'D:\\QUIRVEN.EXE -fic M.ZEB -foc D:\\M.TXT > C:\\LOGS\\ZIPM.LOG\r\n'
-    printf 'D:\\QUIRVEN.EXE -fic C.ZEB -foc D:\\C.TXT -sl 3 -typl 1 > C:\\LOGS\\ZIPC.LOG\r\n'
+    # The package as its user has it, on the PATH: CONVALL.BAT over three
+    # named files and over longs, in DOSBox's own shell.
+    printf 'SET PATH=Z:\\;D:\\\r\n'
+    printf 'CD C:\\CV\r\n'
+    printf 'CALL D:\\CONVALL.BAT M1 -X M2\r\n'
+    printf 'CALL D:\\CONVALL.BAT -sl 3 -typl 1 C1\r\n'
+    # The README's examples as they are written, in the package's folder, the
+    # console of each into a log of its own unless it names one.
+    printf 'D:\r\n'
+    examples=0
+    while IFS= read -r example; do
+        case $example in
+        CONVALL*) printf 'CALL D:\\%s\r\n' "$example" ;;
+        QUIRVEN*\>*) printf '%s\r\n' "$example" ;;
+        QUIRVEN*) printf '%s > C:\\LOGS\\R%s.LOG\r\n' "$example" "$((++examples))" ;;
+        *) printf '%s\r\n' "$example" ;;
+        esac
+    done < <(readme_examples)
+    printf 'C:\r\n'
 } >"$dos/CASES.BAT"
 
 start=$SECONDS
@@ -277,7 +307,7 @@ start=$SECONDS
 (
     ulimit -f 65536
     HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" -c "mount e $dos" \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/user" -c "mount e $dos" \
         -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
 ) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
 echo "DOSBox ran $((${#cases[@]} + ${#kept[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
@@ -399,10 +429,11 @@ echo "full disk: $items items of 20000 reached it, $size bytes"
 
 echo "== package"
 (cd "$scratch/zip" && find . | sort)
-expected=$(printf '%s\n' CHANGES.TXT LICENSE.TXT MANUAL.TXT QUIRVEN.EXE README.TXT)
-[ "$(cd "$scratch/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+expected=$(printf '%s\n' CHANGES.TXT CONVALL.BAT COUNTS.TXT COUNTS.ZEB LICENSE.TXT MANUAL.TXT \
+    MEASURE.TXT MEASURE.ZEB QUIRVEN.EXE README.TXT)
+[ "$(cd "$scratch/zip" && find . -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
     count_failure "the package holds other files than"$'\n'"$expected"
-for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
+for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT CONVALL.BAT; do
     [ -f "$scratch/zip/$name" ] || continue
     # Plain ASCII, every line ending in CR LF.
     if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$scratch/zip/$name" ||
@@ -410,11 +441,42 @@ for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
         count_failure "$name is not plain ASCII with CR LF line ends"
     fi
 done
+# The texts fit a DOS screen of 80 columns.
+for name in README.TXT MANUAL.TXT; do
+    tr -d '\r' <"$scratch/zip/$name" | awk -v name="$name" 'length($0) > 80 {
+        print name ":" NR ": " length($0) " columns"; wide = 1 } END { exit !wide }' &&
+        count_failure "$name has lines wider than 80 columns"
+done
 (cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
     count_failure "names that are not 8.3"
-same_tables measurement "$scratch/zip/M.TXT" || count_failure "the package's program wrote a wrong M.TXT"
-same_tables counts "$scratch/zip/C.TXT" || count_failure "the package's program wrote a wrong C.TXT"
-grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || count_failure "no summary from the package's program"
+cmp -s examples/measurement.zeb "$scratch/zip/MEASURE.ZEB" && cmp -s examples/counts.zeb "$scratch/zip/COUNTS.ZEB" ||
+    count_failure "the package's samples are not those of examples/"
+same_tables measurement "$scratch/zip/MEASURE.TXT" || count_failure "MEASURE.TXT is not the sample's table"
+same_tables counts "$scratch/zip/COUNTS.TXT" || count_failure "COUNTS.TXT is not the sample's table"
+
+echo "== the README's examples"
+readme_examples
+for log in "$dos"/LOGS/R*.LOG "$scratch/user/M.LOG"; do
+    ! grep -q '^Chyba: ' "$log" || count_failure "an example printed"$'\n'"$(grep '^Chyba: ' "$log")"
+done
+grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$scratch/user/M.LOG" || count_failure "no summary in M.LOG"
+same_tables measurement "$scratch/user/M.TXT" "$scratch/user/TABLES/MEASURE.TXT" ||
+    count_failure "the examples' tables of MEASURE.ZEB are wrong"
+same_tables counts "$scratch/user/C.TXT" "$scratch/user/TABLES/COUNTS.TXT" ||
+    count_failure "the examples' tables of COUNTS.ZEB are wrong"
+
+echo "== CONVALL.BAT"
+same_tables measurement "$dos/CV/TABLES/M1.TXT" "$dos/CV/TABLES/-X.TXT" "$dos/CV/TABLES/M2.TXT" ||
+    count_failure "CONVALL.BAT M1 -X M2 wrote wrong tables"
+same_tables counts "$dos/CV/TABLES/C1.TXT" || count_failure "CONVALL.BAT -sl 3 -typl 1 C1 wrote a wrong table"
+for name in M1 -X M2; do
+    cmp -s examples/measurement.zeb "$dos/CV/$name.ZEB" || count_failure "CONVALL.BAT changed $name.ZEB"
+done
+cmp -s examples/counts.zeb "$dos/CV/C1.ZEB" || count_failure "CONVALL.BAT changed C1.ZEB"
+expected=$(printf '%s\n' ./-X.ZEB ./C1.ZEB ./M1.ZEB ./M2.ZEB ./TABLES/-X.TXT ./TABLES/C1.TXT \
+    ./TABLES/M1.TXT ./TABLES/M2.TXT | LC_ALL=C sort)
+[ "$(cd "$dos/CV" && find . -type f | LC_ALL=C sort)" = "$expected" ] ||
+    count_failure "CONVALL.BAT left other files: $(cd "$dos/CV" && find . -type f)"
 
 if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"
