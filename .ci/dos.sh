@@ -447,6 +447,10 @@ for name in README.TXT MANUAL.TXT; do
         print name ":" NR ": " length($0) " columns"; wide = 1 } END { exit !wide }' &&
         count_failure "$name has lines wider than 80 columns"
 done
+# The manual is written for DOS: nothing of Linux's files and shell, nor of
+# Windows'.
+grep -n -E 'umask|0600|gunzip|\$\(|README\.md|cmd\.exe|LF alone' "$scratch/zip/MANUAL.TXT" &&
+    count_failure "MANUAL.TXT speaks of other systems"
 (cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
     count_failure "names that are not 8.3"
 cmp -s examples/measurement.zeb "$scratch/zip/MEASURE.ZEB" && cmp -s examples/counts.zeb "$scratch/zip/COUNTS.ZEB" ||

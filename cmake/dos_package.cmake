@@ -18,8 +18,9 @@ quirven_release_texts("${text_dir}" texts)
 quirven_crlf_text("${PROJECT_SOURCE_DIR}/doc/dos_readme.txt" "${text_dir}/README.TXT" ASCII)
 quirven_crlf_text("${PROJECT_SOURCE_DIR}/examples/convall.bat" "${text_dir}/CONVALL.BAT" ASCII)
 list(APPEND texts "${text_dir}/README.TXT" "${text_dir}/CONVALL.BAT")
+# -rdos=1: DOS's notes in place of Linux's.
 quirven_manual_text("${text_dir}/MANUAL.TXT" texts
-  PREFACE "${PROJECT_SOURCE_DIR}/doc/dos_manual_preface.txt")
+  PREFACE "${PROJECT_SOURCE_DIR}/doc/dos_manual_preface.txt" OPTIONS -rdos=1)
 
 add_custom_target(package_texts ALL DEPENDS ${texts})
 install(FILES ${texts} DESTINATION .)
