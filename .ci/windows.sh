@@ -7,6 +7,8 @@
 #   since Wine gives a program a console only when it starts from a terminal;
 # - devices as the input: serial and parallel ports are refused at once, NUL
 #   reads as empty;
+# - the first steps of the package's README.txt, as written, with a %TEMP%
+#   whose path has a space;
 # - the program's redirected messages in the OEM code page of the locale;
 # - from cmd: a Czech name beside its look-alike converts the file named, and
 #   -fic /dev/stdin reads a redirect;
@@ -96,6 +98,24 @@ check_devices() {
     [ ! -s "$folder/table.txt" ] || fail "NUL as the input gave a table"
 }
 
+# The first steps of README.txt, given the unpacked package's folder $1, as
+# written, in cmd, with a %TEMP% whose path has a space, as a user name may:
+# the table must be there and the same as the shipped one.
+check_first_steps() {
+    local temp=$WINEPREFIX/drive_c/users/Jan\ Novak/Temp status
+    mkdir -p "$temp"
+    {
+        printf '@echo off\r\nset "TEMP=C:\\users\\Jan Novak\\Temp"\r\n'
+        tr -d '\r' <"$1/README.txt" | sed -n '/^3\. Try the program/,/^   quirven prints/p' |
+            sed -n 's/^       \(.*\)$/\1/p' | sed 's/$/\r/'
+    } >"$temp/first.bat"
+    status=0
+    (cd "$temp" && timeout 300 wine cmd /c first.bat) >"$temp/first.out" 2>&1 || status=$?
+    [ "$status" = 0 ] || fail "README.txt's first steps exited with $status:"$'\n'"$(cat "$temp/first.out")"
+    same_tables measurement "$temp/measurement.txt"
+    [ ! -e "$WINEPREFIX/drive_c/users/Jan" ] || fail "README.txt's first steps wrote C:\\users\\Jan"
+}
+
 # Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
     local target=$1 jobs=$2 build=build-$1 package program tools oem expected status name
@@ -111,6 +131,7 @@ check_target() {
     mv "$tools/$package" "$tools/quirven"
     program=$tools/quirven/quirven.exe
     check_devices "$program"
+    check_first_steps "$tools/quirven"
 
     for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
         export LANG
