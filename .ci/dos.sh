@@ -453,8 +453,10 @@ grep -n -E 'umask|0600|gunzip|\$\(|README\.md|cmd\.exe|LF alone' "$scratch/zip/M
     count_failure "MANUAL.TXT speaks of other systems"
 (cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
     count_failure "names that are not 8.3"
-cmp -s examples/measurement.zeb "$scratch/zip/MEASURE.ZEB" && cmp -s examples/counts.zeb "$scratch/zip/COUNTS.ZEB" ||
+if ! cmp -s examples/measurement.zeb "$scratch/zip/MEASURE.ZEB" ||
+    ! cmp -s examples/counts.zeb "$scratch/zip/COUNTS.ZEB"; then
     count_failure "the package's samples are not those of examples/"
+fi
 same_tables measurement "$scratch/zip/MEASURE.TXT" || count_failure "MEASURE.TXT is not the sample's table"
 same_tables counts "$scratch/zip/COUNTS.TXT" || count_failure "COUNTS.TXT is not the sample's table"
 
