@@ -24,12 +24,12 @@ done
 
 [ $# -ge 1 ] || { echo "usage: convert_parallel.sh [-j JOBS] [-sl COLUMNS] [-typl TYPE] FOLDER..." >&2; exit 1; }
 # find's own failure would be lost in the pipe: check the folders first.
-# Behind ./ no folder can be taken for an expression of find (-x).
+# Behind ./ no folder can be taken for an expression of find (-x, !, ().
 for folder in "$@"; do
     shift
     [ -d "$folder" ] || { echo "$folder: no folder" >&2; exit 1; }
     case $folder in
-    -*) folder=./$folder ;;
+    -* | '!' | '(' | ')' | ',') folder=./$folder ;;
     esac
     set -- "$@" "$folder"
 done
