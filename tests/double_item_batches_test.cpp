@@ -79,7 +79,7 @@ void expect_matches_items_one_by_one(const BatchPath& path)
 TEST(DoubleItemBatches, NoBatchReadsAndWritesNothing)
 {
     const BatchPath paths[] = {
-        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN},
+        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEMS_AVX2_WRITE_SPAN},
         {"AVX-512", avx512_supported, write_double_items_avx512, 64, DOUBLE_ITEMS_AVX512_WRITE_SPAN},
     };
     for (const BatchPath& path : paths) {
@@ -97,7 +97,7 @@ TEST(DoubleItemBatches, NoBatchReadsAndWritesNothing)
 TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
 {
     expect_matches_items_one_by_one(
-        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN});
+        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEMS_AVX2_WRITE_SPAN});
 }
 
 TEST(DoubleItemsAvx512, MatchesTheItemsOneByOne)
