@@ -54,15 +54,16 @@ QUIRVEN_AVX2 inline __m256i ten_thousands_rest(__m256i x, __m256i y, const Digit
     return _mm256_sub_epi64(x, _mm256_mul_epu32(y, c.ten_thousand));
 }
 
-// digits: 2^52 + n, n below 10^13 or zero; exponent: below 1000 in magnitude.
-QUIRVEN_AVX2 inline DigitBytes digit_bytes(__m256i digits, __m256i exponent, __m256i zero,
+// digits: 2^52 + n, n below 10^13 or zero; magnitude: the exponent's, below 1000,
+// in the low 32 bits.
+QUIRVEN_AVX2 inline DigitBytes digit_bytes(__m256i digits, __m256i magnitude, __m256i zero,
                                            const DigitConstants& c)
 {
     const __m256d nh = _mm256_sub_pd(_mm256_castsi256_pd(digits), c.half_less_two_to_52);
     const __m256i q12 = quotient(nh, c.to_12, c);
     const __m256i q8 = quotient(nh, c.to_8, c);
     const __m256i q4 = quotient(nh, c.to_4, c);
-    const __m256i first = _mm256_add_epi64(q12, _mm256_mul_epu32(_mm256_abs_epi32(exponent), c.ten));
+    const __m256i first = _mm256_add_epi64(q12, _mm256_mul_epu32(magnitude, c.ten));
     __m256i groups =
         _mm256_blend_epi16(first, _mm256_slli_epi64(ten_thousands_rest(q8, q12, c), 16), 0x22);
     groups = _mm256_blend_epi16(groups, _mm256_slli_epi64(ten_thousands_rest(q4, q8, c), 32), 0x44);

@@ -78,22 +78,21 @@ inline constexpr ItemPlans ITEM_PLANS = item_plans();
 
 // What an item needs, in the eight bits of its lane in a byte mask: two for a
 // three-digit exponent, two for a line end, two for a negative exponent and two
-// for a minus sign; and for each such byte the offset of its plan in ITEM_PLANS.
-struct PlanOffsets {
-    std::uint16_t offset[256];
+// for a minus sign; and for each such byte its plan.
+struct PlansByNeeds {
+    const ItemPlan* plan[256];
 };
 
-consteval PlanOffsets plan_offsets()
+consteval PlansByNeeds plans_by_needs()
 {
-    PlanOffsets offsets{};
-    for (int needs = 0; needs < 256; ++needs) {
-        const int plan = (needs & 1) | (needs >> 1 & 2) | (needs >> 2 & 4) | (needs >> 3 & 8);
-        offsets.offset[needs] = static_cast<std::uint16_t>(sizeof(ItemPlan) * static_cast<std::size_t>(plan));
-    }
-    return offsets;
+    PlansByNeeds plans{};
+    for (int needs = 0; needs < 256; ++needs)
+        plans.plan[needs] = &ITEM_PLANS.plan[(needs & 1) | (needs >> 1 & 2) | (needs >> 2 & 4) |
+                                            (needs >> 3 & 8)];
+    return plans;
 }
 
-inline constexpr PlanOffsets PLAN_OFFSETS = plan_offsets();
+inline constexpr PlansByNeeds PLANS_BY_NEEDS = plans_by_needs();
 
 // For each mask of the items of a batch that end a line, all ones in their lanes.
 struct LineEndLanes {
@@ -113,13 +112,12 @@ inline constexpr LineEndLanes LINE_END_LANES = line_end_lanes();
 
 // The step's constants, for a loop to make once.
 struct ImageConstants {
-    __m256i narrow_top;     // 99
-    __m256i narrow_bottom;  // -99
+    __m256i narrow;  // 99
 };
 
 QUIRVEN_AVX2 inline ImageConstants image_constants()
 {
-    return {constant_epi64(99), constant_epi64(-99)};
+    return {constant_epi64(99)};
 }
 
 QUIRVEN_AVX2 inline __m256i load(const char (&bytes)[32])
@@ -140,11 +138,11 @@ QUIRVEN_AVX2 inline ItemBatch items_of(const RoundedBatch& rounded, std::uint32_
                                        const DigitConstants& digit_constants,
                                        const ImageConstants& c)
 {
-    const DigitBytes digits =
-        digit_bytes(rounded.digits, rounded.exponent, rounded.zero, digit_constants);
     const __m256i exponent = rounded.exponent;
-    const __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi64(exponent, c.narrow_top),
-                                         _mm256_cmpgt_epi64(c.narrow_bottom, exponent));
+    // In the low 32 bits of each lane; their upper ones are 0 or 1, and so are not wide.
+    const __m256i magnitude = _mm256_abs_epi32(exponent);
+    const DigitBytes digits = digit_bytes(rounded.digits, magnitude, rounded.zero, digit_constants);
+    const __m256i wide = _mm256_cmpgt_epi32(magnitude, c.narrow);
     const __m256i line_end =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(LINE_END_LANES.lanes[lasts]));
     // Negative zero takes no minus sign. The exponent is negative in all its upper
@@ -166,10 +164,8 @@ QUIRVEN_AVX2 inline char* store_items(char* out, const ItemBatch& items)
         _mm256_permute2x128_si256(items.even, items.even, 0x11),
         _mm256_permute2x128_si256(items.odd, items.odd, 0x11),
     };
-    const auto* plans = reinterpret_cast<const char*>(ITEM_PLANS.plan);
     for (unsigned i = 0; i < 4; ++i) {
-        const auto& plan =
-            *reinterpret_cast<const ItemPlan*>(plans + PLAN_OFFSETS.offset[items.needs >> (8 * i) & 0xFF]);
+        const ItemPlan& plan = *PLANS_BY_NEEDS.plan[items.needs >> (8 * i) & 0xFF];
         const __m256i item =
             _mm256_add_epi8(_mm256_shuffle_epi8(values[i], load(plan.order)), load(plan.characters));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), item);

@@ -5,6 +5,7 @@
 #include "conversion/items/double_item.h"
 #include "conversion/items/double_rounding_avx2.h"
 #include "conversion/items/double_scaling_avx2.h"
+#include "conversion/items/exact_tie.h"
 #include "conversion/items/line_ends.h"
 #include "conversion/items/zeb_values.h"
 
@@ -26,10 +27,19 @@ namespace {
     return out;
 }
 
-// The close calls of a batch of normal values settled exactly, lane by lane, as
-// write_double_item settles them.
-[[gnu::cold]] [[gnu::noinline]] QUIRVEN_AVX2 avx2::RoundedBatch settle_close_calls(
-    avx2::RoundedBatch rounded, const unsigned char* from)
+// A close call that is no exact tie, settled as write_double_item settles it;
+// next to no value takes this way.
+[[gnu::cold]] [[gnu::noinline]] void settle_exactly(std::uint64_t bits, std::uint64_t& digits,
+                                                    std::int64_t& exponent)
+{
+    const ItemDigits exact = normal_item_digits(std::bit_cast<double>(bits));
+    digits = avx2::TWO_TO_52_BITS + exact.digits;
+    exponent = exact.exponent;
+}
+
+// The close calls of a batch of normal values settled exactly, lane by lane: the
+// exact ties, which whole numbers of 14 digits and more often are, here.
+QUIRVEN_AVX2 inline void settle_close_calls(avx2::RoundedBatch& rounded, const unsigned char* from)
 {
     alignas(32) std::uint64_t digits[4];
     alignas(32) std::int64_t exponents[4];
@@ -39,13 +49,15 @@ namespace {
         static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(rounded.close_call)));
     for (unsigned rest = lanes; rest != 0; rest &= rest - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(rest));
-        const ItemDigits exact = normal_item_digits(load_double(from + 8 * i));
-        digits[i] = avx2::TWO_TO_52_BITS + exact.digits;
-        exponents[i] = exact.exponent;
+        const auto bits = load_little_endian<std::uint64_t>(from + 8 * i);
+        std::uint64_t tie = 0;
+        if (tie_digits(bits, static_cast<int>(exponents[i]), tie))
+            digits[i] = avx2::TWO_TO_52_BITS + tie;
+        else
+            settle_exactly(bits, digits[i], exponents[i]);
     }
     rounded.digits = _mm256_load_si256(reinterpret_cast<const __m256i*>(digits));
     rounded.exponent = _mm256_load_si256(reinterpret_cast<const __m256i*>(exponents));
-    return rounded;
 }
 
 // The loop's constants, made once.
@@ -63,7 +75,7 @@ QUIRVEN_AVX2 inline avx2::RoundedBatch rounded(const avx2::ScaledBatch& batch,
 {
     avx2::RoundedBatch rounded = avx2::round_batch(batch, c.rounding);
     if (!_mm256_testz_si256(rounded.close_call, rounded.close_call) && !batch.unusual) [[unlikely]]
-        rounded = settle_close_calls(rounded, from);
+        settle_close_calls(rounded, from);
     return avx2::carried(rounded, c.rounding);
 }
 
