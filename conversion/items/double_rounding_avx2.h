@@ -3,16 +3,16 @@
 // The second step of four double items in AVX2 lanes: a scaled batch rounded to 13
 // digits in double arithmetic, and the values whose rounding is too close to call.
 //
-// In the next decade, S >= 10^13, the value is rounded as S / 10 = q + (r + low)
-// / 10, q the product of high and 0.1 rounded and r = high - 10q, exactly, by one
-// fused multiply-add (it is a few units of high's last place). Then n0, high
-// rounded to an integer by adding 2^52, and x = (high - n0) + low, which errs by
-// under 2^-53.9 against S - n0 (2^-54 from the last addition, 2^-59.6 from the
-// scaling), give the 13 digits as 2^52 + n0 + x rounded: n0 + 1 where x > 1/2, n0
-// - 1 where x < -1/2. Where x lies within about 2^-50 of one half either way,
-// which takes exact ties and next to nothing else, the call is left to
-// write_double_item's exact way: x^2 - 1/4 = (|x| - 1/2) (|x| + 1/2), with one
-// rounding, tells how near.
+// In the next decade, S >= 10^13, the value is rounded as S / 10: there n0 is
+// high * 0.1 rounded to an integer, by adding 2^52, and x = (high - 10 n0 + low) *
+// 0.1; elsewhere n0 is high so rounded and x = high - n0 + low. high - 10 n0, a
+// few units of high's last place, is exact in one fused multiply-add. x errs by
+// under 2^-53.9 against S - n0 or S / 10 - n0 (2^-54 from its last step, 2^-59.6
+// from the scaling), and lies within 1/2 and a little of zero, so the digits are
+// 2^52 + n0 + x rounded: n0 + 1 where x > 1/2, n0 - 1 where x < -1/2. Where x
+// lies within about 2^-50 of one half either way, which takes exact ties and
+// next to nothing else, the call is left to the exact ways: x^2 - 1/4 = (|x| -
+// 1/2) (|x| + 1/2), with one rounding, tells how near.
 
 #include "conversion/items/avx2.h"
 #include "conversion/items/double_scaling_avx2.h"
@@ -40,6 +40,7 @@ struct RoundedBatch {
 // The step's constants, for a loop to make once.
 struct RoundingConstants {
     __m256d next_decade;
+    __m256d one;
     __m256d tenth;
     __m256d ten;
     __m256d two_to_52;
@@ -53,6 +54,7 @@ struct RoundingConstants {
 QUIRVEN_AVX2 inline RoundingConstants rounding_constants()
 {
     return {constant_pd(1e13),
+            constant_pd(1.0),
             constant_pd(0.1),
             constant_pd(10.0),
             constant_pd(TWO_TO_52),
@@ -66,15 +68,14 @@ QUIRVEN_AVX2 inline RoundingConstants rounding_constants()
 QUIRVEN_AVX2 inline RoundedBatch round_batch(const ScaledBatch& batch, const RoundingConstants& c)
 {
     const __m256d next_decade = _mm256_cmp_pd(batch.high, c.next_decade, _CMP_GE_OQ);
-    const __m256d tenth = _mm256_mul_pd(batch.high, c.tenth);
-    const __m256d tenth_rest = _mm256_fnmadd_pd(tenth, c.ten, batch.high);
-    const __m256d tenth_low = _mm256_mul_pd(_mm256_add_pd(tenth_rest, batch.low), c.tenth);
-    const __m256d high = _mm256_blendv_pd(batch.high, tenth, next_decade);
-    const __m256d low = _mm256_blendv_pd(batch.low, tenth_low, next_decade);
+    const __m256d scale = _mm256_blendv_pd(c.one, c.tenth, next_decade);
+    const __m256d unscale = _mm256_blendv_pd(c.one, c.ten, next_decade);
     const __m256i exponent = _mm256_sub_epi64(batch.decade, _mm256_castpd_si256(next_decade));
 
-    const __m256d nearest = _mm256_add_pd(high, c.two_to_52);
-    const __m256d x = _mm256_add_pd(_mm256_sub_pd(high, _mm256_sub_pd(nearest, c.two_to_52)), low);
+    const __m256d nearest = _mm256_fmadd_pd(batch.high, scale, c.two_to_52);
+    const __m256d n0 = _mm256_sub_pd(nearest, c.two_to_52);
+    const __m256d x =
+        _mm256_mul_pd(_mm256_add_pd(_mm256_fnmadd_pd(n0, unscale, batch.high), batch.low), scale);
     const __m256d digits = _mm256_add_pd(nearest, x);
     const __m256d off_half = _mm256_and_pd(_mm256_fmsub_pd(x, x, c.quarter), c.magnitude_bits);
     const __m256d close_call = _mm256_cmp_pd(off_half, c.close, _CMP_LT_OQ);

@@ -24,8 +24,8 @@
 namespace avx2 {
 
 // A batch scaled: S = high + low in each lane, and k, the decade it was scaled for;
-// zero, of either sign, takes k = 0 and is scaled to zero. Lanes of subnormals, Inf
-// and NaN hold no meaning.
+// zero, of either sign, takes k = 0 and is scaled to zero by its row. Lanes of
+// subnormals, Inf and NaN hold no meaning.
 struct ScaledBatch {
     __m256i bits;
     __m256i zero;    // all ones in the lanes of zero
@@ -38,8 +38,6 @@ struct ScaledBatch {
 // The step's constants, for a loop to make once.
 struct ScalingConstants {
     __m256i magnitude_bits;
-    __m256i smallest_normal;
-    __m256i largest_normal;
     __m256i exponent_bias;
     __m256i log10_2;  // 2^18 log10(2), rounded up
     __m256i fraction_bits;
@@ -49,8 +47,6 @@ struct ScalingConstants {
 QUIRVEN_AVX2 inline ScalingConstants scaling_constants()
 {
     return {constant_epi64(LLONG_MAX),
-            constant_epi64(std::int64_t{1} << 52),
-            constant_epi64(0x7FEFFFFFFFFFFFFF),
             constant_epi64(1023),
             constant_epi64(78913),
             constant_epi64((std::int64_t{1} << 52) - 1),
@@ -84,23 +80,23 @@ QUIRVEN_AVX2 inline ScaledBatch scale_batch(const unsigned char* from, const Sca
     const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i magnitude = _mm256_and_si256(bits, c.magnitude_bits);
     const __m256i zero = _mm256_cmpeq_epi64(magnitude, _mm256_setzero_si256());
-    const __m256i not_normal = _mm256_or_si256(_mm256_cmpgt_epi64(c.smallest_normal, magnitude),
-                                               _mm256_cmpgt_epi64(magnitude, c.largest_normal));
     // The decade as the table's generator has it: the product fits 32 bits, so
     // that a 32-bit shift of each half of a 64-bit lane leaves the quotient, its
     // sign in the upper half.
     const __m256i binade = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), c.exponent_bias);
     const __m256i decade =
         _mm256_andnot_si256(zero, _mm256_srai_epi32(_mm256_mul_epi32(binade, c.log10_2), 18));
-    const __m256d significand = _mm256_castsi256_pd(
-        _mm256_andnot_si256(zero, _mm256_or_si256(_mm256_and_si256(bits, c.fraction_bits), c.one)));
+    const __m256d significand =
+        _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, c.fraction_bits), c.one));
 
     const Powers power = powers_of(from);
     const __m256d high = _mm256_mul_pd(significand, power.high);
     const __m256d error = _mm256_fmsub_pd(significand, power.high, high);
     const __m256d low = _mm256_add_pd(error, _mm256_mul_pd(significand, power.low));
-    // Any lane not normal nor zero.
-    return {bits, zero, decade, high, low, _mm256_testc_si256(zero, not_normal) == 0};
+    // The rows of zero, subnormals, Inf and NaN are zero: any such lane not zero.
+    const __m256i scaled_to_zero =
+        _mm256_castpd_si256(_mm256_cmp_pd(high, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    return {bits, zero, decade, high, low, _mm256_testc_si256(zero, scaled_to_zero) == 0};
 }
 
 }  // namespace avx2
