@@ -54,8 +54,8 @@ QUIRVEN_AVX2 inline ScalingConstants scaling_constants()
 }
 
 // The high and low doubles of the powers of a batch's binades, loaded one by one,
-// which is quicker than gathered; the top 16 bits of a value, the exponent's
-// among them, found in a general register, are its row's offset, 16 bytes a row.
+// which is quicker than gathered, their rows found by the values' top 16 bits in
+// general registers.
 struct Powers {
     __m256d high;
     __m256d low;
@@ -63,11 +63,9 @@ struct Powers {
 
 QUIRVEN_AVX2 inline Powers powers_of(const unsigned char* from)
 {
-    static_assert(sizeof(PowerPair) == 16);
-    const auto* rows = reinterpret_cast<const unsigned char*>(POWER_PAIRS);
-    const auto row = [rows, from](std::size_t i) {
-        return reinterpret_cast<const double*>(
-            rows + (load_little_endian<std::uint16_t>(from + 8 * i + 6) & 0x7FF0));
+    const auto row = [from](std::size_t i) {
+        const unsigned top = load_little_endian<std::uint16_t>(from + 8 * i + 6);
+        return &POWER_PAIRS[top >> 4 & 0x7FF].high;
     };
     // Rows 0 and 2, and 1 and 3: unpacked, their doubles come out in lane order.
     const __m256d even = _mm256_loadu2_m128d(row(2), row(0));

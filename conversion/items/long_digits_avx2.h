@@ -25,13 +25,6 @@ struct LongDigitConstants {
     DigitSplits splits;
 };
 
-QUIRVEN_AVX2 inline __m256 constant_ps(float value)
-{
-    __m256 lanes = _mm256_set1_ps(value);
-    __asm__("" : "+x"(lanes));
-    return lanes;
-}
-
 QUIRVEN_AVX2 inline LongDigitConstants long_digit_constants()
 {
     return {constant_epi64(0xD1B71759), constant_ps(1e-4f), constant_ps(0.5e-4f),

@@ -25,11 +25,6 @@ struct LengthConstants {
     __m256i below_high_powers;  // for t 8 and 9
 };
 
-QUIRVEN_AVX2 inline __m256i constant_epi32(int value)
-{
-    return opaque(_mm256_set1_epi32(value));
-}
-
 QUIRVEN_AVX2 inline LengthConstants length_constants()
 {
     return {constant_epi32(0x7FFFFFFF),
