@@ -2,11 +2,8 @@
 # CI: keep the benchmarks and tools building, the committed power table equal to
 # what its generator makes, and the benchmark binary runnable. Timings are not
 # judged here: this machine is shared.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake g++ make libbenchmark-dev
 
 cmake -S . -B build-bench -DQUIRVEN_BENCH=ON -DQUIRVEN_TESTS=OFF -DQUIRVEN_WERROR=ON >/dev/null

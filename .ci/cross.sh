@@ -9,15 +9,12 @@
 # converts the samples. The targets run in parallel, QUIRVEN_CI_JOBS (8)
 # processes in all; with no arguments, all four.
 #   .ci/cross.sh [linux-aarch64] [linux-i386] [windows-x86_64] [windows-i686]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
-# shellcheck source=.ci/wine.sh
-. .ci/wine.sh
-# shellcheck source=.ci/side_by_side.sh
-. .ci/side_by_side.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
+# shellcheck source=.ci/lib/wine.sh
+. .ci/lib/wine.sh
+# shellcheck source=.ci/lib/side_by_side.sh
+. .ci/lib/side_by_side.sh
 
 all=(linux-aarch64 linux-i386 windows-x86_64 windows-i686)
 targets=("$@")
@@ -36,51 +33,12 @@ done
 # i386 architecture that wine32 comes from).
 install_packages "${packages[@]}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# The summary line of a console text ($1): N values ($2) in M rows ($3), and no
-# error. Windows' console lines end in CR LF.
-expect_summary() {
-    local console
-    console=$(tr -d '\r' <<<"$1")
-    if grep -q '^Chyba: ' <<<"$console" || ! grep -qx "Zapsano $2 cisel do $3 radku" <<<"$console"; then
-        fail "expected the summary of $2 numbers in $3 rows:"$'\n'"$console"
-    fi
-}
-
-# Converts both samples with PROGRAM, run by the words RUNNER (none when this
-# machine runs it), in a folder of their own under SCRATCH, and compares the
-# tables byte for byte with the shipped ones; NAME names the program in the
-# report.
-#   check_samples SCRATCH NAME PROGRAM [RUNNER...]
-check_samples() {
-    local scratch=$1 name=$2 program=$3 folder sample columns type size values
-    shift 3
-    folder=$(mktemp -d -p "$scratch")
-    for sample in "measurement 2 0 8" "counts 3 1 4"; do
-        read -r sample columns type size <<<"$sample"
-        cp "examples/$sample.zeb" "$folder/"
-        values=$(($(stat -c %s "examples/$sample.zeb") / size))
-        expect_summary "$(cd "$folder" && "$@" "$program" -fic "$sample.zeb" -foc "$sample.txt" \
-            -sl "$columns" -typl "$type")" "$values" $((values / columns))
-        cmp "$folder/$sample.txt" "examples/$sample.txt" || fail "$program wrote a wrong $sample table"
-    done
-    rm -rf "$folder"
-    echo "samples: converted by $name"
-}
-
-# Files past 2 GiB, sparse, in a folder under SCRATCH: an input read in full
+# Files past 2 GiB, sparse, in a folder of their own: an input read in full
 # into the null device NULL, and a table written in full.
-#   check_large_files SCRATCH NULL PROGRAM [RUNNER...]
+#   check_large_files NULL PROGRAM [RUNNER...]
 check_large_files() {
-    local scratch=$1 null=$2 program=$3 folder free console
-    shift 3
+    local null=$1 program=$2 folder free console
+    shift 2
     folder=$(mktemp -d -p "$scratch")
     free=$(df -Pk "$folder" | awk 'NR == 2 { print $4 }')
     if [ "$free" -lt $((8 << 20)) ]; then
@@ -104,12 +62,12 @@ check_large_files() {
 }
 
 # More values than 2^31, read past 4 GiB: 2^31 + 1 zero longs, sparse, in a
-# folder under SCRATCH, into the null device NULL. (The unit test of these
+# folder of their own, into the null device NULL. (The unit test of these
 # counts feeds a FIFO, which Windows lacks.)
-#   check_long_count SCRATCH NULL PROGRAM [RUNNER...]
+#   check_long_count NULL PROGRAM [RUNNER...]
 check_long_count() {
-    local scratch=$1 null=$2 program=$3 folder
-    shift 3
+    local null=$1 program=$2 folder
+    shift 2
     folder=$(mktemp -d -p "$scratch")
     truncate -s $(((2 ** 31 + 1) * 4)) "$folder/zeros.zeb"
     expect_summary "$(cd "$folder" && "$@" "$program" -fic zeros.zeb -foc "$null" -typl 1)" \
@@ -121,12 +79,12 @@ check_long_count() {
 # The ZIP package of the Windows build in BUILD, named by the build's version
 # (quirven-VERSION-SUFFIX.zip): exactly the program, its text files and the
 # samples, every text plain ASCII with CR LF line ends; a program that needs no
-# DLL but the system's (as OBJDUMP reads its imports); and, unpacked under
-# SCRATCH and run by the words RUNNER, it converts the samples.
-#   check_package BUILD SUFFIX OBJDUMP SCRATCH RUNNER...
+# DLL but the system's (as OBJDUMP reads its imports); and, unpacked and run
+# by the words RUNNER, it converts the samples.
+#   check_package BUILD SUFFIX OBJDUMP RUNNER...
 check_package() {
-    local build=$1 suffix=$2 objdump=$3 scratch=$4 zip name folder listing dll version text origin
-    shift 4
+    local build=$1 suffix=$2 objdump=$3 zip name folder listing dll version text origin
+    shift 3
     version=$(project_version "$build")
     name=quirven-$version-$suffix
     zip="$PWD/$build/$name.zip"
@@ -165,15 +123,14 @@ check_package() {
     done
     echo "package: $name.zip holds quirven.exe (imports only $("$objdump" -p "$folder/$name/quirven.exe" |
         awk '/DLL Name:/ { print $3 }' | paste -sd ' ')), README.txt, MANUAL.txt, LICENSE.TXT, CHANGES.TXT, convert_all.bat, examples"
-    check_samples "$scratch" "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
+    check_samples "the unpacked quirven.exe" "$folder/$name/quirven.exe" "$@"
 }
 
-# Builds and checks one target with JOBS processes, in a scratch folder under
-# WORK; its own process, its own Wine prefix.
-#   run_target TARGET JOBS WORK
-run_target() {
-    local target=$1 jobs=$2 scratch build program null=/dev/null runner=() suffix='' objdump=''
-    scratch=$(mktemp -d -p "$3")
+# Builds and checks one target with JOBS processes, as run_side_by_side calls
+# it: in a process of its own, with a Wine prefix of its own.
+#   check_target TARGET JOBS
+check_target() {
+    local target=$1 jobs=$2 build program null=/dev/null runner=() suffix='' objdump=''
     build=build-$target
     # Absolute: the checks change folder.
     program=$PWD/$build/quirven
@@ -197,25 +154,20 @@ run_target() {
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs"
     if [ -n "$suffix" ]; then
-        start_wine "$scratch/wine" "$target"
-        trap 'wineserver -k || true' EXIT
+        start_wine "$scratch/wine-$target" "$target"
+        trap stop_wine EXIT
     fi
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
-    check_samples "$scratch" "$build/${program##*/}" "$program" "${runner[@]}"
+    check_samples "$build/${program##*/}" "$program" "${runner[@]}"
     case $target in
         linux-i386 | windows-i686)
-            check_large_files "$scratch" "$null" "$program" "${runner[@]}"
-            check_long_count "$scratch" "$null" "$program" "${runner[@]}"
+            check_large_files "$null" "$program" "${runner[@]}"
+            check_long_count "$null" "$program" "${runner[@]}"
             ;;
-        windows-x86_64) check_long_count "$scratch" "$null" "$program" "${runner[@]}" ;;
+        windows-x86_64) check_long_count "$null" "$program" "${runner[@]}" ;;
     esac
-    [ -z "$suffix" ] || check_package "$build" "$suffix" "$objdump" "$scratch" "${runner[@]}"
+    [ -z "$suffix" ] || check_package "$build" "$suffix" "$objdump" "${runner[@]}"
 }
 
-# A target's checks, as run_side_by_side calls them.
-check_target() {
-    run_target "$1" "$2" "$work"
-}
-
-run_side_by_side cross '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): ' \
-    "$work" check_target "${targets[@]}"
+run_side_by_side '^[0-9]+% tests passed|\(Skipped\)$|^(samples|large files|package): ' \
+    check_target "${targets[@]}"

@@ -8,19 +8,15 @@
 # mid-table gives a real full disk. The DOS package is made, unpacked, and its
 # program converts both samples in the same session.
 #   bash .ci/dos.sh
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make g++ g++-i686-linux-gnu binutils-i686-linux-gnu dosbox dosfstools \
     mtools unzip python3 groff-base
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A failure is counted and shown, and the step goes on to show every other
+# one; it fails at the end.
 failures=0
-
-fail() {
+count_failure() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
@@ -37,13 +33,13 @@ echo "QUIRVEN.EXE: $(stat -c %s build-dos/QUIRVEN.EXE) bytes"
 # C: holds the program in BIN, the logs in LOGS, a folder per failed exit
 # status in ST and the cases' files in WORK; D: the unpacked package; A: a
 # floppy of 360 KB. The Linux build gets a copy of WORK, and the same names.
-dos=$work/dos
-linux=$work/linux
-mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$work/zip" "$linux/LOGS"
+dos=$scratch/dos
+linux=$scratch/linux
+mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$scratch/zip" "$linux/LOGS"
 cp build-dos/QUIRVEN.EXE "$dos/BIN/"
-unzip -q build-dos/quirven-*-dos.zip -d "$work/zip"
+unzip -q build-dos/quirven-*-dos.zip -d "$scratch/zip"
 # mkfs.fat is in sbin, which a user's PATH may lack.
-PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$work/floppy.img" 360 >/dev/null
+PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$scratch/floppy.img" 360 >/dev/null
 
 echo "== inputs"
 cp examples/measurement.zeb "$dos/WORK/M.ZEB"
@@ -83,8 +79,8 @@ l += b"".join(struct.pack("<I", rng.getrandbits(32)) for _ in range(3000))
 (work / "BIG.ZEB").write_bytes(b"".join(struct.pack("<d", -1.5 - i) for i in range(20000)))
 EOF
 # For the start-up: response files, nested and naming themselves, one with a
-# name over 127 bytes and one with more words than the store holds, and names
-# for the patterns.
+# name over 127 bytes and one with more words than the store holds, a chain
+# deeper than may nest, and names for the patterns, some without an extension.
 long_name=$(printf 'A%.0s' {1..128})
 printf -- '-fic M.ZEB\r\n-foc TS05.TXT -sl 3\r\n' >"$dos/WORK/R1.RSP"
 printf -- '-foc TS06.TXT @R3.RSP\r\n' >"$dos/WORK/R2.RSP"
@@ -95,9 +91,17 @@ for _ in {1..600}; do printf 'x\r\n'; done >"$dos/WORK/R6.RSP"
 # A quote left open ends with its line; in a batch file it would take the
 # redirection in.
 printf -- '-fic M.ZEB -foc TS04.TXT -sl "3\r\n' >"$dos/WORK/R7.RSP"
+printf -- '-sl 2 @r8.rsp\r\n' >"$dos/WORK/R8.RSP"
+printf -- '-fic M.ZEB -foc TS18.TXT\r\n' >"$dos/WORK/R9.RSP"
+for i in {1..8}; do printf -- '@N%s.RSP\r\n' $((i + 1)) >"$dos/WORK/N$i.RSP"; done
+printf -- '-sl 3\r\n' >"$dos/WORK/N9.RSP"
+cp examples/counts.zeb "$dos/WORK/README"
+mkdir "$dos/WORK/NOEXT"
+cp examples/counts.zeb "$dos/WORK/NOEXT/B"
+cp examples/measurement.zeb "$dos/WORK/NOEXT/C.ZEB"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
 # What *.zeb gives, in the order of the names.
-zeb_names=$(cd "$dos/WORK" && LC_ALL=C ls -- *.ZEB | paste -sd ' ')
+zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
 # The Linux build sees the DOS spellings of one file as links to it, and the
 # default input under its lower-case name.
@@ -106,6 +110,7 @@ ln -s A.ZEB "$linux/WORK/DIR/C:\\WORK\\DIR\\A.ZEB"
 ln -s A.ZEB "$linux/WORK/DIR/..\\DIR\\A.ZEB"
 ln -s IN.ZEB "$linux/WORK/in.zeb"
 ln -s DIR/A.ZEB "$linux/WORK/DIR\\A.ZEB"
+ln -s NOEXT/B "$linux/WORK/NOEXT\\B"
 
 # The cases, run in this order by both builds: an id (a log's name), the
 # folder under WORK to run in, the DOS command tail, and the words that the
@@ -157,8 +162,6 @@ cases=(
     "S04||@R7.RSP|-fic M.ZEB -foc TS04.TXT -sl 3"
     "S05||@R1.RSP|-fic M.ZEB -foc TS05.TXT -sl 3"
     "S06||@R2.RSP -typl 1|-foc TS06.TXT -fic C.ZEB -sl 3 -typl 1"
-    "S07||@R4.RSP|@R4.RSP -fic U.ZEB -foc TS07.TXT"
-    "S08||@NONE.RSP -sl x|@NONE.RSP -sl x"
     "S09||\"@R1.RSP\" -sl x|@R1.RSP -sl x"
     "S10||@R5.RSP|-fic $long_name"
     "S11||-fic M*.ZEB -foc TS11.TXT|-fic M.ZEB -foc TS11.TXT"
@@ -168,6 +171,27 @@ cases=(
     "S15||-fic DIR\\A*.ZEB -foc TS15.TXT|-fic 'DIR\\A.ZEB' -foc TS15.TXT"
     "S16||-fic \"M*.ZEB\" -foc TS16.TXT|-fic 'M*.ZEB' -foc TS16.TXT"
     "S17||-foc TS17.TXT -fic *.zeb|-foc TS17.TXT -fic $zeb_names"
+    # An "@" typed without a quote, the name in quotes.
+    "S18||@\"R9.RSP\"|-fic M.ZEB -foc TS18.TXT"
+    # The wildcards of DOS's DIR: a "?" at the end of the name or the extension
+    # matches one character or none, "*.*" every name, "*." those without an
+    # extension.
+    "S19||-fic M?.ZEB -foc TS19.TXT|-fic M.ZEB -foc TS19.TXT"
+    "S20||-fic READ*.* -foc TS20.TXT -sl 3 -typl 1|-fic README -foc TS20.TXT -sl 3 -typl 1"
+    "S21||-fic NOEXT\\*.* -foc TS21.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' 'NOEXT\\C.ZEB' -foc TS21.TXT -sl 3 -typl 1"
+    "S22||-fic NOEXT\\*. -foc TS22.TXT -sl 3 -typl 1|-fic 'NOEXT\\B' -foc TS22.TXT -sl 3 -typl 1"
+)
+
+# Response files that cannot be read refuse the run, which the Linux build has
+# no words for: an id, the command tail (run in WORK), and the word that the
+# refusal names. None may leave a file.
+refusals=(
+    "S07|@R4.RSP|@R4.RSP"
+    "S08|@NONE.RSP -sl x|@NONE.RSP"
+    "S23|-sl 3 @R8.RSP|@r8.rsp"
+    "S24|@DIR|@DIR"
+    "S25|-fic M.ZEB @N1.RSP|@N9.RSP"
+    "S26|@\"NO NAME.RSP\"|@NO NAME.RSP"
 )
 
 echo "== DOSBox"
@@ -181,6 +205,11 @@ echo "== DOSBox"
         printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
     done
     printf 'CD C:\\WORK\r\n'
+    for refusal in "${refusals[@]}"; do
+        IFS='|' read -r id tail _ <<<"$refusal"
+        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
+        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+    done
     # More words than the store holds.
     printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
     # A disk that fills up mid-table.
@@ -196,11 +225,11 @@ start=$SECONDS
 # at ten minutes.
 (
     ulimit -f 65536
-    HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $work/zip" \
-        -c "imgmount a $work/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
-) >"$work/dosbox.log" 2>&1 || { cat "$work/dosbox.log"; fail "DOSBox did not finish the cases"; }
-echo "DOSBox ran ${#cases[@]} cases and the package's samples in $((SECONDS - start)) s"
+    HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" \
+        -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
+) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
+echo "DOSBox ran $((${#cases[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
 # stream, which /dev/stdout writes into after the messages.
@@ -227,11 +256,11 @@ show_difference() {
 echo "== compare"
 for case in "${cases[@]}"; do
     IFS='|' read -r id folder tail _ <<<"$case"
-    [ ! -e "$dos/ST/$id" ] || fail "$id ($tail): exit status not 0"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
     if [ ! -f "$dos/LOGS/$id.LOG" ]; then
-        fail "$id ($tail): no console log"
+        count_failure "$id ($tail): no console log"
     elif ! cmp -s "$linux/LOGS/$id.LOG" "$dos/LOGS/$id.LOG"; then
-        fail "$id ($tail): the console differs from the Linux build's"
+        count_failure "$id ($tail): the console differs from the Linux build's"
         show_difference "$linux/LOGS/$id.LOG" "$dos/LOGS/$id.LOG" linux dos
     fi
 done
@@ -242,72 +271,86 @@ listing() {
     (cd "$1" && find . -type f | tr '[:lower:]' '[:upper:]' | sort)
 }
 if [ "$(listing "$dos/WORK")" != "$(listing "$linux/WORK")" ]; then
-    fail "the files left differ"
+    count_failure "the files left differ"
     diff <(listing "$linux/WORK") <(listing "$dos/WORK") || true
 fi
 while read -r name; do
     linux_name=$(cd "$linux/WORK" && find . -type f -ipath "$name" | head -n 1)
     [ -n "$linux_name" ] || continue
     if ! cmp -s "$linux/WORK/$linux_name" "$dos/WORK/$name"; then
-        fail "$name differs from the Linux build's"
+        count_failure "$name differs from the Linux build's"
         show_difference "$linux/WORK/$linux_name" "$dos/WORK/$name" linux dos
     fi
 done < <(cd "$dos/WORK" && find . -type f | sort)
-cmp -s examples/measurement.txt "$dos/WORK/T16.TXT" || fail "T16.TXT is not examples/measurement.txt"
-cmp -s examples/counts.txt "$dos/WORK/T17.TXT" || fail "T17.TXT is not examples/counts.txt"
+same_tables measurement "$dos/WORK/T16.TXT" || count_failure "T16.TXT is not the sample's table"
+same_tables counts "$dos/WORK/T17.TXT" || count_failure "T17.TXT is not the sample's table"
+
+# The start-up's refusal with its message $1, then the help with the defaults,
+# as after a missing value.
+refusal() {
+    printf '%s\r\n\r\n' "$1"
+    (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
+}
+
+echo "== refusals"
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r id tail word <<<"$refusal"
+    refusal "Chyba: nelze cist soubor argumentu $word" >"$scratch/$id.expected"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
+    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
+        count_failure "$id ($tail): the console is not as expected"
+        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
+    fi
+done
 
 echo "== too many words"
-# The refusal, and the help with the defaults, as after a missing value.
-{
-    printf 'Chyba: prilis mnoho argumentu\r\n\r\n'
-    (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
-} >"$work/many.expected"
-if ! cmp -s "$work/many.expected" "$dos/LOGS/MANY.LOG"; then
-    fail "600 words: the console is not as expected"
-    show_difference "$work/many.expected" "$dos/LOGS/MANY.LOG" expected dos
+refusal 'Chyba: prilis mnoho argumentu' >"$scratch/many.expected"
+if ! cmp -s "$scratch/many.expected" "$dos/LOGS/MANY.LOG"; then
+    count_failure "600 words: the console is not as expected"
+    show_difference "$scratch/many.expected" "$dos/LOGS/MANY.LOG" expected dos
 fi
 
 echo "== full disk"
 # One message, and a summary that counts the items that reached the disk
 # whole: the table is the start of the whole one, and the items counted are
 # the line ends in it.
-mcopy -i "$work/floppy.img" -n ::BIG.TXT "$work/full.txt"
+mcopy -i "$scratch/floppy.img" -n ::BIG.TXT "$scratch/full.txt"
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc whole.txt -sl 1 >/dev/null)
-size=$(stat -c %s "$work/full.txt")
-cmp -s -n "$size" "$work/full.txt" "$linux/WORK/whole.txt" ||
-    fail "the full disk's table is not the start of the table"
-items=$(tr -cd '\t\n' <"$work/full.txt" | wc -c)
+size=$(stat -c %s "$scratch/full.txt")
+cmp -s -n "$size" "$scratch/full.txt" "$linux/WORK/whole.txt" ||
+    count_failure "the full disk's table is not the start of the table"
+items=$(tr -cd '\t\n' <"$scratch/full.txt" | wc -c)
 (cd "$linux/WORK" && "$linux_quirven" -fic BIG.ZEB -foc 'A:\BIG.TXT' -sl 1) |
-    sed -e '$d' | sed -e 's/$/\r/' >"$work/full.expected"
+    sed -e '$d' | sed -e 's/$/\r/' >"$scratch/full.expected"
 printf 'Chyba: nelze zapsat do souboru A:\\BIG.TXT\r\nZapsano %s cisel do %s radku\r\n' \
-    "$items" "$items" >>"$work/full.expected"
-if ! cmp -s "$work/full.expected" "$dos/LOGS/FULL.LOG"; then
-    fail "the full disk's console is not as expected"
-    show_difference "$work/full.expected" "$dos/LOGS/FULL.LOG" expected dos
+    "$items" "$items" >>"$scratch/full.expected"
+if ! cmp -s "$scratch/full.expected" "$dos/LOGS/FULL.LOG"; then
+    count_failure "the full disk's console is not as expected"
+    show_difference "$scratch/full.expected" "$dos/LOGS/FULL.LOG" expected dos
 fi
 echo "full disk: $items items of 20000 reached it, $size bytes"
 
 echo "== package"
-(cd "$work/zip" && find . | sort)
+(cd "$scratch/zip" && find . | sort)
 expected=$(printf '%s\n' CHANGES.TXT LICENSE.TXT MANUAL.TXT QUIRVEN.EXE README.TXT)
-[ "$(cd "$work/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
-    fail "the package holds other files than"$'\n'"$expected"
+[ "$(cd "$scratch/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+    count_failure "the package holds other files than"$'\n'"$expected"
 for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
-    [ -f "$work/zip/$name" ] || continue
+    [ -f "$scratch/zip/$name" ] || continue
     # Plain ASCII, every line ending in CR LF.
-    if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$work/zip/$name" ||
-        [ "$(grep -c $'\r$' "$work/zip/$name")" -ne "$(wc -l <"$work/zip/$name")" ]; then
-        fail "$name is not plain ASCII with CR LF line ends"
+    if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$scratch/zip/$name" ||
+        [ "$(grep -c $'\r$' "$scratch/zip/$name")" -ne "$(wc -l <"$scratch/zip/$name")" ]; then
+        count_failure "$name is not plain ASCII with CR LF line ends"
     fi
 done
-(cd "$work/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
-    fail "names that are not 8.3"
-cmp -s examples/measurement.txt "$work/zip/M.TXT" || fail "the package's program wrote a wrong M.TXT"
-cmp -s examples/counts.txt "$work/zip/C.TXT" || fail "the package's program wrote a wrong C.TXT"
-grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || fail "no summary from the package's program"
+(cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
+    count_failure "names that are not 8.3"
+same_tables measurement "$scratch/zip/M.TXT" || count_failure "the package's program wrote a wrong M.TXT"
+same_tables counts "$scratch/zip/C.TXT" || count_failure "the package's program wrote a wrong C.TXT"
+grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || count_failure "no summary from the package's program"
 
 if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"
     exit 1
 fi
-echo "dos: ${#cases[@]} cases as the Linux build, the full disk and the package passed"
+echo "dos: ${#cases[@]} cases as the Linux build, ${#refusals[@]} refusals, the full disk and the package passed"

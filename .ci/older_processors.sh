@@ -5,46 +5,36 @@
 # AVX2 but no AVX-512, where they take the AVX2 paths. The samples must convert
 # to their tables on both. This machine's own processor runs whatever paths it
 # has in the main test run. Uses the build of the README's test command.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages qemu-user
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Runs a program on the emulated $model. qemu's notes on the model's features
+# it does not emulate go to standard error, which quirven never writes.
+emulated() {
+    qemu-x86_64 -cpu "$model" "$@" 2>/dev/null
+}
 
 # run_on MODEL SKIPPED... -- RUN...: the tests and samples on the emulated MODEL;
 # the suites named SKIPPED must skip (proof that the processor lacks their
 # instructions), those named RUN must run.
 run_on() {
-    local model=$1
+    model=$1
     shift
-    local emulated=(qemu-x86_64 -cpu "$model")
-    local report
-    report=$("${emulated[@]}" build/tests/quirven_tests \
-        --gtest_filter='ConvertFile.*:Pipeline.*:DoubleItem*:LongItem*' 2>&1) || {
-        echo "$report"
-        exit 1
-    }
-    local skipping=1
+    local report suite skipping=1
+    report=$(qemu-x86_64 -cpu "$model" build/tests/quirven_tests \
+        --gtest_filter='ConvertFile.*:Pipeline.*:DoubleItem*:LongItem*' 2>&1) ||
+        fail "the tests on $model:"$'\n'"$report"
     for suite in "$@"; do
         if [ "$suite" = "--" ]; then
             skipping=0
         elif [ $skipping -eq 1 ]; then
-            grep -q "SKIPPED \] $suite\." <<<"$report"
+            grep -q "SKIPPED \] $suite\." <<<"$report" || fail "$suite did not skip on $model"
         else
-            grep -q "OK \] $suite\." <<<"$report"
+            grep -q "OK \] $suite\." <<<"$report" || fail "$suite did not run on $model"
         fi
     done
-    # qemu's notes on the model's features it does not emulate go to standard error.
-    "${emulated[@]}" build/quirven -fic examples/measurement.zeb -foc "$work/measurement.txt" \
-        -sl 2 -typl 0 >/dev/null 2>&1
-    "${emulated[@]}" build/quirven -fic examples/counts.zeb -foc "$work/counts.txt" \
-        -sl 3 -typl 1 >/dev/null 2>&1
-    cmp examples/measurement.txt "$work/measurement.txt"
-    cmp examples/counts.txt "$work/counts.txt"
+    check_samples "build/quirven on $model" "$PWD/build/quirven" emulated
     echo "$model: $(grep -c '^\[       OK \]' <<<"$report") tests pass, the samples convert"
 }
 

@@ -4,38 +4,13 @@
 # exactly the program, the page, the copyright file and the changelog there;
 # `cpack -G DEB` makes a package holding them, of the build's version, with
 # the licence and the newest release notes in it, that lintian accepts; as
-# root, that package installs, the installed program converts a sample and
+# root, that package installs, the installed program converts the samples and
 # `man` finds the page, and removing it leaves nothing. Last, another
 # maintainer set by the one CMake variable reaches the package and its
 # changelog.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake g++ make dpkg-dev gzip groff-base lintian
-
-fail() {
-    echo "package.sh: $*" >&2
-    exit 1
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-# Converts the counts sample with PROGRAM in the folder SCRATCH and compares
-# the table with the shipped one.
-#   check_conversion SCRATCH PROGRAM
-check_conversion() {
-    local scratch=$1 program=$2 console
-    cp examples/counts.zeb "$scratch/counts.zeb"
-    console=$(cd "$scratch" && "$program" -fic counts.zeb -foc counts.txt -sl 3 -typl 1)
-    case "$console" in
-        *"Chyba: "*) fail "$program reported an error: $console" ;;
-    esac
-    cmp "$scratch/counts.txt" examples/counts.txt || fail "$program wrote a wrong table"
-    rm -f "$scratch/counts.zeb" "$scratch/counts.txt"
-}
 
 # Makes the Debian package of VERSION in the folder BUILD; prints its name.
 #   make_deb BUILD VERSION
@@ -98,7 +73,9 @@ grep -q "^\.TH QUIRVEN 1 \"[^\"]*\" \"quirven $version\" " "$page" ||
 # The licence's holder and terms as the copyright file must carry them.
 holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
 terms=$(sed '1,/^Copyright (c) /d' LICENSE | sed '/./,$!d; s/^$/./; s/^/ /')
-[ -n "$holder" ] && [ -n "$terms" ] || fail "LICENSE has no \"Copyright (c)\" line and terms"
+if [ -z "$holder" ] || [ -z "$terms" ]; then
+    fail "LICENSE has no \"Copyright (c)\" line and terms"
+fi
 
 echo "== install into an empty prefix"
 prefix="$scratch/prefix"
@@ -109,7 +86,7 @@ expected=$(printf '%s\n' ./bin/quirven ./share/doc/quirven/changelog ./share/doc
 [ "$files" = "$expected" ] || fail "installed files are"$'\n'"$files"
 [ -x "$prefix/bin/quirven" ] || fail "bin/quirven is not executable"
 cmp "$prefix/share/man/man1/quirven.1" "$page" || fail "the installed page differs"
-check_conversion "$scratch" "$prefix/bin/quirven"
+check_samples "$prefix/bin/quirven" "$prefix/bin/quirven"
 
 echo "== cpack -G DEB"
 deb=$(make_deb "$build" "$version")
@@ -150,7 +127,11 @@ grep -v '^running with root privileges is not recommended!$' <<<"$report" || tru
 if [ "$(id -u)" -eq 0 ]; then
     echo "== dpkg -i"
     # A check that fails from here on removes the package again.
-    trap 'dpkg -r quirven >/dev/null || true; rm -rf "$scratch"' EXIT
+    installed=1
+    remove_package() {
+        [ "$installed" = 0 ] || dpkg -r quirven >/dev/null
+    }
+    at_exit remove_package
     dpkg -i "$deb" >/dev/null
     [ -x /usr/bin/quirven ] || fail "/usr/bin/quirven missing after dpkg -i"
     for file in /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven/copyright \
@@ -160,15 +141,15 @@ if [ "$(id -u)" -eq 0 ]; then
     # The package's checksums match the files as installed (the page and the
     # changelog are compressed before they are taken).
     dpkg --verify quirven || fail "installed files differ from the package's checksums"
-    check_conversion "$scratch" /usr/bin/quirven
+    check_samples /usr/bin/quirven /usr/bin/quirven
     if command -v man >/dev/null; then
         found=$(man -w quirven) || fail "man -w does not find quirven"
         [ "$found" = /usr/share/man/man1/quirven.1.gz ] || fail "man -w finds $found"
     fi
 
     echo "== dpkg -r"
-    trap 'rm -rf "$scratch"' EXIT
     dpkg -r quirven >/dev/null
+    installed=0
     for file in /usr/bin/quirven /usr/share/man/man1/quirven.1.gz /usr/share/doc/quirven; do
         [ ! -e "$file" ] || fail "$file left after dpkg -r"
     done

@@ -5,15 +5,10 @@
 # inversion or a thread left running fails the step). The programs that the
 # tests start are instrumented too; their reports go to files, shown here,
 # since their standard error is the tests' to check.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make clang-14 libclang-rt-14-dev libgtest-dev
 
-reports=$(mktemp -d)
-trap 'rm -rf "$reports"' EXIT
 status=0
 
 # Configures build folder $1 with clang and the options after it, optimised a
@@ -41,16 +36,16 @@ show_reports() {
 
 configure build-sanitize -DQUIRVEN_SANITIZE=ON
 cmake --build build-sanitize -j
-ASAN_OPTIONS="log_path=$reports/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
-UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:halt_on_error=1" \
+ASAN_OPTIONS="log_path=$scratch/report:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
+UBSAN_OPTIONS="log_path=$scratch/report:print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --timeout 600 || status=1
-show_reports "$reports" || status=1
+show_reports "$scratch" || status=1
 
 configure build-tsan -DQUIRVEN_TSAN=ON
 cmake --build build-tsan -j "$(nproc)" --target quirven quirven_tests
-TSAN_OPTIONS="log_path=$reports/report:halt_on_error=1:second_deadlock_stack=1" \
-    build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*' --gtest_brief=1 ||
+TSAN_OPTIONS="log_path=$scratch/report:halt_on_error=1:second_deadlock_stack=1" \
+    build-tsan/tests/quirven_tests --gtest_filter='Pipeline.*:ConvertFile.*:Faults.*:MappedInput.*' --gtest_brief=1 ||
     status=1
-show_reports "$reports" || status=1
+show_reports "$scratch" || status=1
 [ $status -ne 0 ] || echo "sanitizers: the suite runs clean, and the pipeline's tests under ThreadSanitizer"
 exit $status

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # CI: clang-tidy with the checks of .clang-tidy (tests/.clang-tidy for the
 # tests) and cppcheck with the set below, over every C++ source of the project,
-# the fuzz targets included. Any warning fails the step.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
+# the fuzz targets included; shellcheck over the CI scripts. Any warning fails
+# the step.
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
 install_packages cmake make clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck libgtest-dev \
-    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu
+    g++-mingw-w64-x86-64-posix g++-i686-linux-gnu shellcheck
 
-# The Windows-only sources (*-win32.cpp, tests/windows*_test.cpp) are analysed
-# against MinGW-w64's headers, the DOS-only ones (*-dos.cpp and the DOS
-# run-time) with the DOS build's flags, the rest against Linux's.
-mapfile -t sources < <(git ls-files '*.cpp' ':!:*-win32.cpp' ':!:tests/windows*_test.cpp' \
-    ':!:*-dos.cpp' ':!:conversion/platform/dos/*.cpp')
-mapfile -t windows_sources < <(git ls-files '*-win32.cpp' 'tests/windows*_test.cpp')
-mapfile -t dos_sources < <(git ls-files '*-dos.cpp' 'conversion/platform/dos/*.cpp')
+# A source belongs to one system or to all: a system's own end in
+# -SYSTEM.cpp (SYSTEM as QUIRVEN_SYSTEM names it), and its run-time lies in
+# platform/SYSTEM/. The Windows ones are analysed against MinGW-w64's headers,
+# the DOS ones with the DOS build's flags, the POSIX ones and those of all
+# systems against Linux's.
+system_sources() {
+    git ls-files "*-$1.cpp" "platform/$1/*.cpp"
+}
+mapfile -t windows_sources < <(system_sources win32)
+mapfile -t dos_sources < <(system_sources dos)
+mapfile -t sources < <(git ls-files '*.cpp' |
+    grep -vxF -f <(printf '%s\n' "${windows_sources[@]}" "${dos_sources[@]}"))
+# The files of a system that none of the analyses below takes would be taken
+# for POSIX ones.
+others=$(printf '%s\n' "${sources[@]}" | grep -E -e '-[a-z0-9_]+\.cpp$' | grep -v -e '-posix\.cpp$' || true)
+[ -z "$others" ] || fail "no analysis here for the system of:"$'\n'"$others"
 
 # The compile commands of a configuration that holds every source.
 cmake -S . -B build-static -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
@@ -50,4 +57,6 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c
     --library=windows,googletest --inline-suppr --error-exitcode=1 --quiet -I . -D_WIN32 \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
     "${windows_sources[@]}"
+# The CI scripts, with what they source.
+shellcheck -x .ci/run .ci/*.sh .ci/lib/*.sh
 echo "static checks: $((${#sources[@]} + ${#windows_sources[@]} + ${#dos_sources[@]})) sources, no warnings"

@@ -13,15 +13,12 @@
 #   parentheses, spaces and letters of any language.
 # Uses the build folders of .ci/cross.sh, building them where they are missing.
 #   .ci/windows.sh [windows-x86_64] [windows-i686]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-# shellcheck source=.ci/install.sh
-. .ci/install.sh
-# shellcheck source=.ci/wine.sh
-. .ci/wine.sh
-# shellcheck source=.ci/side_by_side.sh
-. .ci/side_by_side.sh
+# shellcheck source=.ci/lib/step.sh
+. "$(dirname "$0")/lib/step.sh"
+# shellcheck source=.ci/lib/wine.sh
+. .ci/lib/wine.sh
+# shellcheck source=.ci/lib/side_by_side.sh
+. .ci/lib/side_by_side.sh
 
 all=(windows-x86_64 windows-i686)
 targets=("$@")
@@ -35,21 +32,13 @@ for target in "${targets[@]}"; do
 done
 install_packages "${packages[@]}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# The locales that give Wine its code pages, made in the work folder: nothing
-# of the system changes, and glibc finds them through LOCPATH.
-mkdir "$work/locales"
+# The locales that give Wine its code pages, made in the scratch folder:
+# nothing of the system changes, and glibc finds them through LOCPATH.
+mkdir "$scratch/locales"
 for locale in en_US cs_CZ; do
-    localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8"
+    localedef -i "$locale" -f UTF-8 "$scratch/locales/$locale.UTF-8"
 done
-export LOCPATH=$work/locales
+export LOCPATH=$scratch/locales
 
 # Runs the test suites named by the gtest filter $1 of the build $2; they must
 # pass, and some of them run (a test may skip what the locale cannot show).
@@ -63,10 +52,12 @@ run_suites() {
 # The console's suite on a console: script gives Wine its terminal. The
 # tests' own output goes to a file, the terminal's to nowhere.
 run_console_suite() {
-    local log=$work/console-$1.log
+    local log=$scratch/console-$1.log
     script -qec "wine '$2/tests/quirven_tests.exe' --gtest_filter='WindowsConsole.*' >'$log' 2>&1" \
         /dev/null >/dev/null || fail "the console's suite on a console under $LANG:"$'\n'"$(cat "$log")"
-    grep -q '^\[  PASSED  \] 2 tests' "$log" || fail "the console's suite on a console:"$'\n'"$(cat "$log")"
+    # Every test of it passes; on a console none is skipped.
+    { grep -q '^\[  PASSED  \]' "$log" && ! grep -qE '^\[  (SKIPPED|FAILED) ' "$log"; } ||
+        fail "the console's suite on a console:"$'\n'"$(cat "$log")"
 }
 
 # Runs the batch file $2 in cmd (a file of its own, so that no word of it
@@ -80,23 +71,14 @@ run_batch() {
     echo "$status"
 }
 
-# Every table named is, byte for byte, the sample $1's.
-same_tables() {
-    local sample=$1 name
-    shift
-    for name in "$@"; do
-        cmp -s "examples/$sample.txt" "$name" || fail "$name is not examples/$sample.txt ($LANG)"
-    done
-}
-
 # Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
     local target=$1 jobs=$2 build=build-$1 package program tools oem expected status name
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
         -DQUIRVEN_WERROR=ON -DQUIRVEN_TESTS=ON >/dev/null
     cmake --build "$build" -j "$jobs" >/dev/null
-    start_wine "$work/$target/wine" "$target"
-    trap 'wineserver -k || true' EXIT
+    start_wine "$scratch/$target/wine" "$target"
+    trap stop_wine EXIT
     tools=$WINEPREFIX/drive_c/Tools
     mkdir -p "$tools"
     package=$(windows_zip "$build")
@@ -180,4 +162,4 @@ C:\Tools\quirven\convert_all.bat "a!b.zeb" "x&y.zeb" missing.zeb "c^d (1).zeb" "
     done
 }
 
-run_side_by_side windows '^under ' "$work" check_target "${targets[@]}"
+run_side_by_side '^under ' check_target "${targets[@]}"

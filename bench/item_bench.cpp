@@ -141,7 +141,7 @@ char* to_chars_long(char* out, std::int32_t value)
     return std::to_chars(out, out + 16, value).ptr;
 }
 
-// The converter's paths on AVX2 and AVX-512 processors: several items a pass,
+// The converter's paths on AVX2 and AVX-512 processors: several items per pass,
 // each with its separator, in two columns.
 template <typename Value>
 void run_batches(benchmark::State& state, const std::vector<Value>& values, std::size_t per_pass,

@@ -10,8 +10,8 @@
 #include "conversion/items/long_items_avx512.h"
 #include "conversion/items/zeb_values.h"
 
-static_assert(MAX_LONG_ITEM + 2 == LONGEST_LONG_LINE);
-static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * LONGEST_LONG_LINE);
+static_assert(MAX_LONG_ITEM + 2 == MAX_LONG_ITEM_WITH_SEPARATOR);
+static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * MAX_LONG_ITEM_WITH_SEPARATOR);
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(LONG_ITEM_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(DOUBLE_ITEMS_AVX2_WRITE_SPAN <= FORMATTER_SLACK);

@@ -12,13 +12,13 @@
 // An item with its separator takes at most 13 bytes for the 4 of a long
 // ("-2147483648" and CR LF), and less than twice that for the 8 of a double;
 // past the last item the formatters may store whole words.
-inline constexpr std::size_t LONGEST_LONG_LINE = 13;
+inline constexpr std::size_t MAX_LONG_ITEM_WITH_SEPARATOR = 13;
 inline constexpr std::size_t FORMATTER_SLACK = 64;
 
 // The room the items of input_bytes of values may need.
 constexpr std::size_t formatted_bytes(std::size_t input_bytes)
 {
-    return input_bytes / 4 * LONGEST_LONG_LINE + FORMATTER_SLACK;
+    return input_bytes / 4 * MAX_LONG_ITEM_WITH_SEPARATOR + FORMATTER_SLACK;
 }
 
 // Formats the count values of kind at values, the first of which has the index

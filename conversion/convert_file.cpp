@@ -1,9 +1,9 @@
 #include "conversion/convert_file.h"
 
-#include "conversion/pipeline.h"
-#include "conversion/platform/console.h"
-#include "conversion/platform/files.h"
+#include "conversion/convert_values.h"
 #include "conversion/table_writer.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType typl)
 {

@@ -7,16 +7,16 @@
 // With one thread, or where the writer cannot be started, the calling thread
 // does it all.
 
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 
 #include "conversion/block_formatter.h"
 #include "conversion/one_thread.h"
-#include "conversion/platform/processors.h"
 #include "conversion/value_reader.h"
+#include "conversion/wake_ups.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -71,11 +71,6 @@ struct Slot {
     bool formatted;    // and not yet written
 };
 
-// How long a reader that found no free slot waits before it looks again: the
-// writer, at its fastest, writes a block in about 80 microseconds.
-constexpr std::chrono::microseconds FIRST_PAUSE{50};
-constexpr std::chrono::microseconds LONGEST_PAUSE{400};
-
 struct Run {
     ValueReader reader;  // the calling thread's own
     TableFile* table;
@@ -126,76 +121,36 @@ bool next_is_formatted(const Run& run)
     return run.written < run.read && run.slots[slot_of(run, run.written)].formatted;
 }
 
-// More blocks wait to be formatted than the busy workers take as they finish.
-bool blocks_left_over(const Run& run)
+PipelineState state_of(const Run& run)
 {
-    return run.read - run.taken > run.busy;
+    return {.read = run.read,
+            .taken = run.taken,
+            .written = run.written,
+            .free_slots = run.free_count,
+            .busy = run.busy,
+            .idle = run.idle,
+            .next_formatted = next_is_formatted(run),
+            .reader_waiting = run.reader_waiting,
+            .writer_waiting = run.writer_waiting,
+            .input_done = run.input_done,
+            .stopped = run.stopped};
 }
 
-// The wake-ups. A thread that changes the shared state (a block read, formatted
-// or written, or the run stopped) then wakes each waiter that the state now
-// wants awake, decided below for each alone, and after letting the lock go, so
-// that none wakes only to wait for it. They keep this invariant: a block read is
-// taken to be formatted by a thread that is running or woken for it, and the
-// next block to write, once formatted, by a writer that is running or woken for
-// it. The reader alone may wait while it could go on: it looks again after a
-// short pause anyway, and is woken only when a slot is free and the others are
-// about to run dry.
-
-// A worker, when more blocks wait than the busy ones will take; all of them
-// once the input has ended or the run has stopped, to end.
-bool worker_wanted(const Run& run)
-{
-    return run.idle > 0 && blocks_left_over(run);
-}
-
-bool workers_ending(const Run& run)
-{
-    return run.idle > 0 && (run.stopped || run.input_done);
-}
-
-// What the writer waits for: the next block to write formatted, blocks to format
-// that no worker will take, or nothing left to write.
-bool writer_has_work(const Run& run)
-{
-    return run.stopped || next_is_formatted(run) || (run.input_done && run.written == run.read) ||
-           (run.idle == 0 && blocks_left_over(run));
-}
-
-bool writer_wanted(const Run& run)
-{
-    return run.writer_waiting && writer_has_work(run);
-}
-
-// The reader, when a slot is free and no block is left to format, the writer
-// has nothing formatted to write next, or few blocks are left in flight. A busy
-// writer does not wake it for the slots it frees alone: the reader, woken, is
-// often put on the writer's processor, which then waits for it. The few blocks
-// left wake it too on systems whose timed waits are coarse.
-bool reader_wanted(const Run& run)
-{
-    const auto few = static_cast<std::int64_t>(run.slot_count / 4);
-    return run.reader_waiting &&
-           (run.stopped || (run.free_count > 0 && (run.taken == run.read || !next_is_formatted(run) ||
-                                                   run.read - run.written <= few)));
-}
-
+// Wakes the waiters that the state now wants awake (wake_ups.h), after letting
+// the lock go, so that none wakes only to wait for it.
 void wake_wanted(Run& run, std::unique_lock<std::mutex>& hold)
 {
-    const bool workers = workers_ending(run);
-    const bool worker = !workers && worker_wanted(run);
-    const bool writer = writer_wanted(run);
-    const bool reader = reader_wanted(run);
-    if (!workers && !worker && !writer && !reader)
+    const WakeUps wake = wake_ups(state_of(run));
+    if (!wake.workers && !wake.worker && !wake.writer && !wake.reader)
         return;
     hold.unlock();
-    if (workers)
+    if (wake.workers)
         run.block_read.notify_all();
-    if (worker)
+    if (wake.worker)
         run.block_read.notify_one();
-    if (writer)
+    if (wake.writer)
         run.block_formatted.notify_one();
-    if (reader)
+    if (wake.reader)
         run.slot_free.notify_one();
     hold.lock();
 }
@@ -240,16 +195,14 @@ bool read_into_free_slot(Run& run, std::unique_lock<std::mutex>& hold)
 bool read_block(Run& run)
 {
     std::unique_lock hold(run.lock);
-    for (auto pause = FIRST_PAUSE; !run.stopped && run.free_count == 0;) {
+    while (!run.stopped && run.free_count == 0) {
         if (run.taken < run.read && run.idle == 0) {
             format_next(run, hold);
-            pause = FIRST_PAUSE;
             continue;
         }
         run.reader_waiting = true;
-        run.slot_free.wait_for(hold, pause);
+        run.slot_free.wait(hold);
         run.reader_waiting = false;
-        pause = std::min(2 * pause, LONGEST_PAUSE);
     }
     return !run.stopped && read_into_free_slot(run, hold);
 }
@@ -279,7 +232,7 @@ void write_blocks(Run& run)
     std::unique_lock hold(run.lock);
     for (;;) {
         run.writer_waiting = true;
-        run.block_formatted.wait(hold, [&] { return writer_has_work(run); });
+        run.block_formatted.wait(hold, [&] { return writer_has_work(state_of(run)); });
         run.writer_waiting = false;
         if (run.stopped || run.written == run.read)
             return;
@@ -369,8 +322,11 @@ int write_blocks_read_ahead(Run& run)
 {
     for (; run.written < run.read; ++run.written) {
         const Slot& slot = run.slots[slot_of(run, run.written)];
-        if (convert_block(*run.table, run.columns, run.reader.kind, slot.input, slot.block,
-                          slot.output) != 0)
+        const char* end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
+                                       run.columns, slot.block.first);
+        const FormattedItems items = {slot.output, static_cast<std::size_t>(end - slot.output),
+                                      static_cast<std::int64_t>(slot.block.values)};
+        if (write_to_table(*run.table, &items, 1) != 0)
             return -1;
     }
     return 0;
@@ -394,6 +350,10 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
+    // On one thread, writes end on multiples of WRITE_ALIGNMENT of the table
+    // where they can: the output pool has room for what they leave.
+    static_assert(sizeof output_pool >= formatted_bytes(SERIAL_BLOCK_BYTES) + WRITE_ALIGNMENT);
+    table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
     if (threads < 2)

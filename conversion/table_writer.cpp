@@ -51,7 +51,7 @@ int create_table(TableFile& table, const char* name, FileHandle input)
         return -1;
     }
     table = {.file = file, .regular = identity.regular, .reserving = identity.regular, .size = 0,
-             .reserved = 0, .items = 0, .failed = false};
+             .reserved = 0, .items = 0, .failed = false, .write_alignment = 1};
     return 0;
 }
 
@@ -73,22 +73,21 @@ int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t c
             return -1;
         }
         done -= blocks[i].size;
-        table.items += blocks[i].items;
+        table.items += blocks[i].count;
     }
     return 0;
 }
 
-int write_aligned(TableFile& table, const FormattedItems& items, std::size_t alignment,
-                  FormattedItems& rest)
+int write_aligned(TableFile& table, const FormattedItems& items, FormattedItems& rest)
 {
     std::size_t kept = 0;
     if (table.regular) {
         const std::int64_t end = table.size + static_cast<std::int64_t>(items.size);
-        kept = std::min(static_cast<std::size_t>(end & static_cast<std::int64_t>(alignment - 1)),
-                        items.size);
+        const auto mask = static_cast<std::int64_t>(table.write_alignment - 1);
+        kept = std::min(static_cast<std::size_t>(end & mask), items.size);
     }
     const std::int64_t items_kept = count_whole_items(items.text + items.size - kept, kept);
-    const FormattedItems whole = {items.text, items.size - kept, items.items - items_kept};
+    const FormattedItems whole = {items.text, items.size - kept, items.count - items_kept};
     rest = {whole.text + whole.size, kept, items_kept};
     return whole.size == 0 ? 0 : write_to_table(table, &whole, 1);
 }

@@ -5,7 +5,7 @@
 // system offers it, written in gathered calls, with a count of the items that
 // reached it whole.
 
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +19,17 @@ struct TableFile {
     std::int64_t reserved;  // bytes reserved from the start of the file
     std::int64_t items;     // items that reached the file whole
     bool failed;            // a write did not take all its bytes; none followed it
+    // Where write_aligned ends the writes of a regular table: a power of two,
+    // 1 once the table is created, set by the conversion whose memory holds
+    // what such writes leave (WRITE_ALIGNMENT).
+    std::size_t write_alignment;
 };
 
-// Items ready to be written: their text and how many there are.
+// Items ready to be written: their text, and how many items it holds.
 struct FormattedItems {
     const char* text;
     std::size_t size;
-    std::int64_t items;
+    std::int64_t count;
 };
 
 // The most blocks of items one write takes.
@@ -47,12 +51,10 @@ int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t c
 inline constexpr std::size_t WRITE_ALIGNMENT = std::size_t{64} * 1024;
 
 // Writes items as write_to_table does, but for the bytes past the last multiple
-// of alignment (a power of two) of a regular table, which it leaves in rest, at
-// the end of items, for the caller to write at the start of a later call;
-// nothing is left where the table is no regular file. 0, or -1 when the write
-// failed.
-int write_aligned(TableFile& table, const FormattedItems& items, std::size_t alignment,
-                  FormattedItems& rest);
+// of the table's write_alignment, which it leaves in rest, at the end of items,
+// for the caller to write at the start of a later call; nothing is left where
+// the table is no regular file. 0, or -1 when the write failed.
+int write_aligned(TableFile& table, const FormattedItems& items, FormattedItems& rest);
 
 // Gives back the blocks reserved past the end and closes the table; 0, or -1
 // when the system reports that written data was lost.

@@ -5,7 +5,7 @@
 // inside a value.
 
 #include "conversion/data_type.h"
-#include "conversion/platform/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>

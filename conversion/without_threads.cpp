@@ -2,13 +2,13 @@
 // blocks of static memory, whatever shape is asked for.
 
 #include "conversion/block_formatter.h"
+#include "conversion/convert_values.h"
 #include "conversion/one_thread.h"
-#include "conversion/pipeline.h"
 #include "conversion/value_reader.h"
 
 namespace {
 
-// Little memory, and still many items a write: DOS, which has no threads,
+// Little memory, and still many items per write: DOS, which has no threads,
 // holds these beside the formatters' tables, the words and the stack in one
 // segment of 64 KiB.
 constexpr std::size_t BLOCK_BYTES = 2048;

@@ -11,7 +11,7 @@
 // characters where the system counts them so (typed_length).
 inline constexpr std::size_t MAX_NAME_LENGTH = 127;
 
-// The bytes of a name field: the longest name with up to 4 bytes a character
+// The bytes of a name field: the longest name with up to 4 bytes per character
 // (UTF-8), and a terminator.
 inline constexpr std::size_t NAME_FIELD_SIZE = 4 * MAX_NAME_LENGTH + 1;
 
@@ -33,6 +33,11 @@ int run_program(int argc, const char* const argv[]);
 // store: it is refused as a whole, never run with a part of its words. Returns
 // the exit status, 0.
 int refuse_too_many_words();
+
+// The course of a command line with a response file that the start-up cannot
+// read, named by its word "@name": refused as a whole too. Returns the exit
+// status, 0.
+int refuse_unreadable_file(const char* word);
 
 // Reads the option words after argv[0] into settings; returns 0, or -1 when an
 // option was unusable (its message is printed as it is met).

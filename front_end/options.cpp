@@ -1,7 +1,7 @@
 #include "front_end/front_end.h"
 
-#include "conversion/platform/console.h"
-#include "conversion/platform/names.h"
+#include "platform/console.h"
+#include "platform/names.h"
 
 #include <cstring>
 

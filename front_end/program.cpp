@@ -1,8 +1,8 @@
-#include "conversion/convert_file.h"
-#include "conversion/platform/broken_pipes.h"
-#include "conversion/platform/console.h"
-#include "conversion/platform/files.h"
 #include "front_end/front_end.h"
+
+#include "conversion/convert_file.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 #include <cstring>
 
@@ -51,10 +51,6 @@ void refuse(const Settings& settings)
 
 int run_program(int argc, const char* const argv[])
 {
-    // A pipe whose reader has gone, as the table or as the console, must fail
-    // its writes rather than end the program: a lost table is then reported and
-    // the exit status stays 0.
-    keep_running_on_broken_pipes();
     Settings settings = defaults;
     if (argc <= 1) {
         show_help(settings);
@@ -77,8 +73,14 @@ int run_program(int argc, const char* const argv[])
 
 int refuse_too_many_words()
 {
-    keep_running_on_broken_pipes();  // as for run_program
     console_print("Chyba: prilis mnoho argumentu\n\n");
+    refuse(defaults);
+    return 0;
+}
+
+int refuse_unreadable_file(const char* word)
+{
+    console_print("Chyba: nelze cist soubor argumentu %s\n\n", word);
     refuse(defaults);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "conversion/data_type.h"
 #include "front_end/front_end.h"
 
-#include "conversion/platform/console.h"
+#include "platform/console.h"
 
 namespace {
 

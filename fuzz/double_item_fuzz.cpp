@@ -1,6 +1,6 @@
 // write_double_item against the reference item: glibc's exactly rounded "%.12e",
 // with the converter's own rule for exact ties from 1e13 up; and the paths that
-// write several items a pass, where the processor has them, against
+// write several items per pass, where the processor has them, against
 // write_double_item on batches made around the value.
 
 #include "conversion/items/avx2_supported.h"

@@ -1,6 +1,7 @@
 // The start-up words on command lines, response files and folders made of the
 // input, in stores of every size: a store either holds exactly the words that a
-// roomy one holds or refuses them, and nothing is touched outside it.
+// roomy one holds or refuses them, and nothing is touched outside it; a store
+// that refuses them for a response file names the word that a roomy one names.
 
 #include "fuzz/console.h"
 #include "start_up/words.h"
@@ -48,20 +49,29 @@ int read_file(void* context, const char* name, char* buffer, std::size_t size,
 struct Outcome {
     int status;
     std::vector<std::string> words;
+    std::string unreadable;  // the word of a response file that refused the line
 };
 
 // The store in blocks of exactly its sizes, so that a byte or an entry past
 // either is caught.
-Outcome read_words(const std::string& line, CommandLine kind, Characters characters,
-                   Disk& disk, std::size_t text_size, std::size_t words_size)
+Outcome read_words(const std::string& line, CommandLine kind, const WordFiles& rules,
+                   std::size_t text_size, std::size_t words_size)
 {
     auto text = std::make_unique<char[]>(text_size);
     auto list = std::make_unique<const char*[]>(words_size);
     WordStore store = word_store(text.get(), text_size, list.get(), words_size);
-    const WordFiles files = {&disk, list_folder, read_file, characters};
-    Outcome outcome = {read_command_line(line.data(), line.size(), kind, files, store), {}};
+    Outcome outcome = {read_command_line(line.data(), line.size(), kind, rules, store), {}, {}};
     if (outcome.status != 0 && outcome.status != -1)
         fail("read_command_line returned neither 0 nor -1", line);
+    if (store.unreadable != nullptr) {
+        if (outcome.status != -1 || store.unreadable < store.text ||
+            store.unreadable >= store.text + text_size ||
+            std::memchr(store.unreadable, '\0',
+                        static_cast<std::size_t>(store.text + text_size - store.unreadable)) ==
+                nullptr)
+            fail("a refusal names no word of the store's", line);
+        outcome.unreadable = store.unreadable;
+    }
     if (outcome.status != 0)
         return outcome;
     if (store.count < 0 || static_cast<std::size_t>(store.count) >= words_size ||
@@ -80,7 +90,7 @@ Outcome read_words(const std::string& line, CommandLine kind, Characters charact
 
 std::string shown(const Outcome& o)
 {
-    std::string text = "status " + std::to_string(o.status) + ":";
+    std::string text = "status " + std::to_string(o.status) + " [" + o.unreadable + "]:";
     for (const std::string& w : o.words)
         text += " [" + w + "]";
     return text;
@@ -88,7 +98,7 @@ std::string shown(const Outcome& o)
 
 }  // namespace
 
-// The input: a byte of flags (the rules, the characters), two bytes of the text
+// The input: a byte of flags (the rules, the characters, the wildcards), two bytes of the text
 // size, one of the list's size, then NUL-separated pieces: the command line,
 // then file names and their texts in turn.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -97,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const CommandLine kind = (data[0] & 1) != 0 ? WindowsLine : DosTail;
     const Characters characters = (data[0] & 2) != 0 ? Utf8 : SingleBytes;
+    const Wildcards wildcards = (data[0] & 4) != 0 ? WindowsWildcards : DosWildcards;
     const std::size_t text_size = (data[1] | (data[2] << 8)) % 2048;
     const std::size_t words_size = data[3] % 64;
 
@@ -119,10 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disk.names.emplace_back("..");
 
     const std::string& line = pieces[0];
-    const Outcome roomy = read_words(line, kind, characters, disk, 1 << 16, 1 << 12);
-    const Outcome small = read_words(line, kind, characters, disk, text_size, words_size);
+    const WordFiles rules = {&disk, list_folder, read_file, characters, wildcards};
+    const Outcome roomy = read_words(line, kind, rules, 1 << 16, 1 << 12);
+    const Outcome small = read_words(line, kind, rules, text_size, words_size);
     if (small.status == 0 && (roomy.status != 0 || small.words != roomy.words))
         fail("a small store holds other words than a roomy one",
+             line + "\nsmall: " + shown(small) + "\nroomy: " + shown(roomy));
+    // Until it runs out, a small store reads what a roomy one reads.
+    if (!small.unreadable.empty() && small.unreadable != roomy.unreadable)
+        fail("a small store refuses the line for another file than a roomy one",
              line + "\nsmall: " + shown(small) + "\nroomy: " + shown(roomy));
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "start_up/argument_words.h"
 
-#include "conversion/platform/dos/int21.h"
-#include "conversion/platform/dos/program_segment.h"
+#include "platform/dos/int21.h"
+#include "start_up/program_segment.h"
 #include "start_up/words.h"
 
 #include <cstring>
@@ -145,10 +145,9 @@ int argument_words(int /*argc*/, char** /*argv*/, ArgumentWords& words)
         return -1;
     const std::size_t length =
         command_tail[0] < COMMAND_TAIL_BYTES - 1 ? command_tail[0] : COMMAND_TAIL_BYTES - 1;
-    const WordFiles files = {nullptr, list_folder, read_file, SingleBytes};
-    if (read_command_line(reinterpret_cast<const char*>(command_tail + 1), length, DosTail, files,
-                          store) != 0)
-        return -1;
-    words = {store.count, store.words};
-    return 0;
+    const WordFiles files = {nullptr, list_folder, read_file, SingleBytes, DosWildcards};
+    const int status = read_command_line(reinterpret_cast<const char*>(command_tail + 1), length,
+                                         DosTail, files, store);
+    words = {store.count, store.words, store.unreadable};
+    return status;
 }

@@ -4,6 +4,6 @@
 // the words are taken as they come.
 int argument_words(int argc, char** argv, ArgumentWords& words)
 {
-    words = {argc, argv};
+    words = {argc, argv, nullptr};
     return 0;
 }

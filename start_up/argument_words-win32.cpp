@@ -1,18 +1,19 @@
 #include "start_up/argument_words.h"
 
-#include "conversion/platform/code_page.h"
-#include "conversion/platform/utf16.h"
+#include "platform/code_page.h"
+#include "platform/utf16.h"
 #include "start_up/words.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 namespace {
 
 // The longest command line that Windows takes, 32767 UTF-16 units, in UTF-8:
-// three bytes a unit at most (a pair of two makes four).
+// at most three bytes per unit (a pair of two makes four).
 constexpr std::size_t LINE_SIZE = std::size_t{3} * 32768;
 // The words: those of the line, and what response files and wildcards add.
 constexpr std::size_t TEXT_SIZE = std::size_t{256} * 1024;
@@ -53,11 +54,10 @@ int list_folder(void* /*context*/, const char* folder,
     return complete ? 0 : -1;
 }
 
-// A response file is UTF-8 when it reads as UTF-8 (Notepad's choice, and
-// ASCII); else it is in the code page of the console's texts, the one in which
-// "dir /b > list.txt" writes it and DOS editors did.
-int read_file(void* /*context*/, const char* name, char* buffer, std::size_t size,
-              std::size_t& length)
+// Reads the whole file name into buffer, which holds size bytes: 0 with got
+// set to its bytes, or to size + 1 when it holds more; -1 when it cannot be
+// opened or read.
+int read_bytes(const char* name, char* buffer, std::size_t size, std::size_t& got)
 {
     wchar_t wide[WIDE_NAME_SIZE];
     if (utf16_from_utf8(name, wide, WIDE_NAME_SIZE) != 0)
@@ -67,8 +67,7 @@ int read_file(void* /*context*/, const char* name, char* buffer, std::size_t siz
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
-    std::size_t got = 0;
-    bool more = false;  // past size
+    got = 0;
     for (;;) {
         char extra = 0;
         const bool full = got == size;
@@ -80,17 +79,36 @@ int read_file(void* /*context*/, const char* name, char* buffer, std::size_t siz
         }
         if (n == 0)
             break;
-        if (full) {
-            more = true;
-            break;
-        }
         got += n;
+        if (full)
+            break;
     }
     CloseHandle(file);
-    length = more ? size + 1 : got;
-    if (more || is_utf8(buffer, got))
-        return 0;
+    return 0;
+}
 
+// The UTF-16 text that follows a byte order mark, in the byte order it gives,
+// into UTF-8 in buffer: its bytes, or size + 1 when they do not fit.
+std::size_t utf8_from_utf16_text(char* buffer, std::size_t got, std::size_t size, bool big_endian)
+{
+    // An odd last byte is half a unit, no character.
+    const std::size_t units = (got - 2) / 2;
+    if (units > sizeof file_text / sizeof *file_text)
+        return size + 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer) + 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned high = bytes[2 * i + (big_endian ? 0 : 1)];
+        const unsigned low = bytes[2 * i + (big_endian ? 1 : 0)];
+        file_text[i] = static_cast<wchar_t>(high << 8 | low);
+    }
+    const int length = utf8_from_utf16(file_text, units, buffer, size);
+    return length < 0 ? size + 1 : static_cast<std::size_t>(length);
+}
+
+// The text in the console's code page into UTF-8 in buffer: 0 with length set
+// to its bytes, or to size + 1 when they do not fit; -1 when it cannot be read.
+int utf8_from_code_page(char* buffer, std::size_t got, std::size_t size, std::size_t& length)
+{
     const UINT code_page = text_code_page();
     const int units = MultiByteToWideChar(code_page, 0, buffer, static_cast<int>(got), file_text,
                                           static_cast<int>(sizeof file_text / sizeof *file_text));
@@ -100,11 +118,40 @@ int read_file(void* /*context*/, const char* name, char* buffer, std::size_t siz
     if (bytes == 0) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
             return -1;
-        length = size + 1;  // does not fit as UTF-8
+        length = size + 1;
         return 0;
     }
     length = static_cast<std::size_t>(bytes);
     return 0;
+}
+
+bool starts_with(const char* text, std::size_t length, const char* mark, std::size_t mark_length)
+{
+    return length >= mark_length && std::memcmp(text, mark, mark_length) == 0;
+}
+
+// A response file's text in UTF-8, as the encodings that Windows users have
+// write it: UTF-16 in either byte order and UTF-8 by their byte order mark
+// (Notepad's "Unicode", "Unicode big endian" and "UTF-8 with BOM"; the words
+// drop UTF-8's mark); without one, UTF-8 when it reads as UTF-8 (today's
+// Notepad, and ASCII), else the code page of the console's texts, the one in
+// which "dir /b > list.txt" and "echo" in a batch file write it.
+int read_file(void* /*context*/, const char* name, char* buffer, std::size_t size,
+              std::size_t& length)
+{
+    std::size_t got = 0;
+    if (read_bytes(name, buffer, size, got) != 0)
+        return -1;
+    length = got;
+    if (got > size || starts_with(buffer, got, "\xEF\xBB\xBF", 3))
+        return 0;
+    if (starts_with(buffer, got, "\xFF\xFE", 2) || starts_with(buffer, got, "\xFE\xFF", 2)) {
+        length = utf8_from_utf16_text(buffer, got, size, buffer[0] == '\xFE');
+        return 0;
+    }
+    if (is_utf8(buffer, got))
+        return 0;
+    return utf8_from_code_page(buffer, got, size, length);
 }
 
 }  // namespace
@@ -120,9 +167,9 @@ int argument_words(int /*argc*/, char** /*argv*/, ArgumentWords& words)
     if (length < 0)
         return -1;
     WordStore store = word_store(word_text, sizeof word_text, word_list, WORDS_SIZE);
-    const WordFiles files = {nullptr, list_folder, read_file, Utf8};
-    if (read_command_line(line, static_cast<std::size_t>(length), WindowsLine, files, store) != 0)
-        return -1;
-    words = {store.count, store.words};
-    return 0;
+    const WordFiles files = {nullptr, list_folder, read_file, Utf8, WindowsWildcards};
+    const int status =
+        read_command_line(line, static_cast<std::size_t>(length), WindowsLine, files, store);
+    words = {store.count, store.words, store.unreadable};
+    return status;
 }

@@ -84,6 +84,54 @@ const char* next_character(const char* p, Characters characters)
     return p;
 }
 
+// A run of bytes, of a name or a pattern: [begin, end).
+struct Part {
+    const char* begin;
+    const char* end;
+};
+
+const char* last_dot(Part part)
+{
+    for (const char* p = part.end; p != part.begin; --p) {
+        if (p[-1] == '.')
+            return p - 1;
+    }
+    return nullptr;
+}
+
+// Whether the part of a name matches the part of a pattern; with
+// questions_may_end, the "?"s at the pattern's end match a character or none, as
+// DOS's padded 8.3 fields have it.
+bool matches_part(Part pattern, Part name, Characters characters, bool questions_may_end)
+{
+    const char* p = pattern.begin;
+    const char* n = name.begin;
+    const char* star = nullptr;    // just past the last "*" met
+    const char* resume = nullptr;  // where that "*" stopped taking characters
+    while (n < name.end) {
+        if (p < pattern.end && *p == '*') {
+            star = ++p;
+            resume = n;
+        } else if (p < pattern.end && *p == '?') {
+            ++p;
+            n = next_character(n, characters);
+        } else if (p < pattern.end && capital(*p) == capital(*n)) {
+            ++p;
+            ++n;
+        } else if (star != nullptr) {
+            // The "*" takes one more character, and the rest is tried again.
+            p = star;
+            resume = next_character(resume, characters);
+            n = resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.end && (*p == '*' || (questions_may_end && *p == '?')))
+        ++p;
+    return p == pattern.end;
+}
+
 // Bytes up to and with the last separator of a word.
 std::size_t folder_length(const char* word, std::size_t length)
 {
@@ -143,12 +191,13 @@ struct Word {
     char* text;
     std::size_t length;
     bool quoted;  // a double quote was typed in it, in any form
+    bool at;      // it begins with an "@" as typed, outside any quote
     bool fits;
 };
 
 Word empty_word(const Expansion& e)
 {
-    return {e.store.text + e.store.text_used, 0, false, true};
+    return {e.store.text + e.store.text_used, 0, false, false, true};
 }
 
 void put(const Expansion& e, Word& w, char c)
@@ -193,6 +242,7 @@ bool next_word(const Expansion& e, Cursor& c, Word& w)
     if (c.at == c.end)
         return false;
     w = empty_word(e);
+    w.at = *c.at == '@';
     bool in_quotes = false;
     while (c.at < c.end && (in_quotes || !is_blank(*c.at))) {
         if (*c.at == '\\' && e.rules == WindowsLine) {
@@ -287,13 +337,21 @@ bool is_being_read(const Expansion& e, const char* name)
     return false;
 }
 
-// The words of the response file that "@name" names: 1 when they are added, 0
-// when the word stays as typed, -1 when they do not fit.
+// Refuses the line for the response file that the word names; the word stays
+// whole where it was read.
+int refuse_file(Expansion& e, const Word& w)
+{
+    e.store.unreadable = w.text;
+    return -1;
+}
+
+// The words of the response file that "@name" names: 1 when they are added, -1
+// when they do not fit or the file cannot be read.
 int expand_response_file(Expansion& e, const Word& w)
 {
     const char* name = w.text + 1;
     if (e.depth == RESPONSE_FILE_DEPTH || is_being_read(e, name))
-        return 0;
+        return refuse_file(e, w);
     const std::size_t outer_top = e.top;
     char* kept_name = push(e, w, w.length);  // the name and its 0
     if (kept_name == nullptr)
@@ -307,7 +365,7 @@ int expand_response_file(Expansion& e, const Word& w)
     std::size_t length = 0;
     if (e.files.read_file(e.files.context, kept_name, buffer, room, length) != 0) {
         e.top = outer_top;
-        return 0;
+        return refuse_file(e, w);
     }
     if (length > room) {
         e.top = outer_top;
@@ -336,7 +394,7 @@ int take_match(void* taker, const char* name)
 {
     Matches& m = *static_cast<Matches*>(taker);
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
-        !matches_pattern(m.pattern, name, m.e.files.characters))
+        !matches_pattern(m.pattern, name, m.e.files.characters, m.e.files.wildcards))
         return 0;
     WordStore& store = m.e.store;
     const std::size_t length = m.folder_length + std::strlen(name);
@@ -394,7 +452,7 @@ int expand_word(Expansion& e, const Word& w)
     if (!w.fits)
         return -1;
     int expanded = 0;
-    if (!w.quoted && w.length > 1 && w.text[0] == '@')
+    if (w.at && w.length > 1)
         expanded = expand_response_file(e, w);
     else if (!w.quoted && is_pattern(w.text, w.length))
         expanded = expand_pattern(e, w);
@@ -421,7 +479,7 @@ WordStore word_store(char* text, std::size_t text_size, const char** words,
 {
     if (words_size > 0)
         words[0] = nullptr;
-    return {text, text_size, words, words_size, 0, 0};
+    return {text, text_size, words, words_size, 0, 0, nullptr};
 }
 
 int add_word(WordStore& store, const char* word, std::size_t length)
@@ -436,6 +494,7 @@ int add_word(WordStore& store, const char* word, std::size_t length)
 int read_command_line(const char* line, std::size_t length, CommandLine kind,
                       const WordFiles& files, WordStore& store)
 {
+    store.unreadable = nullptr;
     // Even no words at all need the list's closing null.
     if (static_cast<std::size_t>(store.count) >= store.words_size)
         return -1;
@@ -449,30 +508,29 @@ int read_command_line(const char* line, std::size_t length, CommandLine kind,
     return expand_text(e, c);
 }
 
-int matches_pattern(const char* pattern, const char* name, Characters characters)
+int matches_pattern(const char* pattern, const char* name, Characters characters,
+                    Wildcards wildcards)
 {
-    const char* star = nullptr;    // just past the last "*" met
-    const char* resume = nullptr;  // where that "*" stopped taking characters
-    while (*name != '\0') {
-        if (*pattern == '*') {
-            star = ++pattern;
-            resume = name;
-        } else if (*pattern == '?') {
-            ++pattern;
-            name = next_character(name, characters);
-        } else if (*pattern != '\0' && capital(*pattern) == capital(*name)) {
-            ++pattern;
-            ++name;
-        } else if (star != nullptr) {
-            // The "*" takes one more character, and the rest is tried again.
-            pattern = star;
-            resume = next_character(resume, characters);
-            name = resume;
-        } else {
-            return 0;
-        }
+    const Part whole_pattern = {pattern, pattern + std::strlen(pattern)};
+    const Part whole_name = {name, name + std::strlen(name)};
+    if (wildcards == WindowsWildcards) {
+        // A final ".*" may take nothing, its dot too: "*.*" is every name.
+        const auto length = static_cast<std::size_t>(whole_pattern.end - pattern);
+        const bool dot_star = length >= 2 && std::strcmp(pattern + length - 2, ".*") == 0;
+        return matches_part(whole_pattern, whole_name, characters, false) ||
+                       (dot_star && matches_part({pattern, whole_pattern.end - 2}, whole_name,
+                                                 characters, false))
+                   ? 1
+                   : 0;
     }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0' ? 1 : 0;
+    const char* pattern_dot = last_dot(whole_pattern);
+    if (pattern_dot == nullptr)
+        return matches_part(whole_pattern, whole_name, characters, true) ? 1 : 0;
+    const char* name_dot = last_dot(whole_name);
+    const Part name_part = {name, name_dot != nullptr ? name_dot : whole_name.end};
+    const Part extension = {name_dot != nullptr ? name_dot + 1 : whole_name.end, whole_name.end};
+    return matches_part({pattern, pattern_dot}, name_part, characters, true) &&
+                   matches_part({pattern_dot + 1, whole_pattern.end}, extension, characters, true)
+               ? 1
+               : 0;
 }

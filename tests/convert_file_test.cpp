@@ -1,4 +1,3 @@
-#include "conversion/convert_file.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 
@@ -53,10 +52,9 @@ TEST(ConvertFile, ReportsOpenedCreatedAndWritten)
 {
     ScratchDir dir;
     write_file(dir.path("a.zeb"), zeb_doubles({1, 2, 3, 4, 5}));
-    start_capture();
-    convert_file(dir.path("a.zeb").c_str(), dir.path("b c.txt").c_str(), 3, Double);
-    EXPECT_EQ(end_capture(), "Otevren soubor " + dir.path("a.zeb") + "\nVytvoren soubor " +
-                                 dir.path("b c.txt") + "\n" + summary(5, 1));
+    EXPECT_EQ(printed_by_convert_file(dir.path("a.zeb"), dir.path("b c.txt"), 3, Double),
+              "Otevren soubor " + dir.path("a.zeb") + "\nVytvoren soubor " + dir.path("b c.txt") +
+                  "\n" + summary(5, 1));
 }
 
 // Large enough to cross every buffer boundary many times, with values split
@@ -88,13 +86,10 @@ TEST(ConvertFile, InputThatCannotBeOpenedLeavesTheOutputAlone)
     write_file(dir.path("out.txt"), "keep me");
     std::filesystem::create_directory(dir.path("folder"));
     for (const std::string& input : {dir.path("missing.zeb"), dir.path("folder")}) {
-        start_capture();
-        convert_file(input.c_str(), dir.path("out.txt").c_str(), 2, Double);
-        EXPECT_EQ(end_capture(), "Chyba: nelze otevrit soubor " + input + "\n");
+        EXPECT_EQ(printed_by_convert_file(input, dir.path("out.txt"), 2, Double),
+                  "Chyba: nelze otevrit soubor " + input + "\n");
         EXPECT_EQ(read_file(dir.path("out.txt")), "keep me");
-        start_capture();
-        convert_file(input.c_str(), dir.path("new.txt").c_str(), 2, Double);
-        end_capture();
+        printed_by_convert_file(input, dir.path("new.txt"), 2, Double);
         EXPECT_FALSE(file_exists(dir.path("new.txt")));
     }
 }
@@ -104,9 +99,7 @@ TEST(ConvertFile, ExistingOutputIsEmptiedFirst)
     ScratchDir dir;
     write_file(dir.path("in.zeb"), zeb_longs({1}));
     write_file(dir.path("out.txt"), std::string(1000, 'x'));
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), 1, Long);
-    end_capture();
+    printed_by_convert_file(dir.path("in.zeb"), dir.path("out.txt"), 1, Long);
     EXPECT_EQ(read_file(dir.path("out.txt")), "1\r\n");
 }
 

@@ -2,7 +2,7 @@
 // writes do while the process is stopped and continued: every byte must reach
 // the file once, in order, however the short writes fall among the spans.
 
-#include "conversion/platform/gathered_write.h"
+#include "platform/gathered_write.h"
 #include "tests/table_oracle.h"
 
 #include <gtest/gtest.h>

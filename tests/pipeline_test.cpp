@@ -4,7 +4,7 @@
 // In-process and portable; the faults met in the middle of a run, by the
 // pipeline as by the program, are tested in faults_test.cpp.
 
-#include "conversion/pipeline.h"
+#include "conversion/convert_values.h"
 #include "tests/screens.h"
 #include "tests/test_support.h"
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Reads the tables quirven writes with the readers' recipes of README.md.
+"""Reads the tables quirven writes with the readers' recipes of
+doc/reading-tables.md.
 
-    [QUIRVEN_EMULATOR=WORDS] read_back_test.py QUIRVEN README WORK
+    [QUIRVEN_EMULATOR=WORDS] read_back_test.py QUIRVEN PAGE WORK
 
 QUIRVEN_EMULATOR runs a QUIRVEN built for another system (qemu-aarch64 ...,
 wine).
 
 The recipes are the ```python blocks that follow the lines
-<!-- recipe: NAME --> in the README, run as they stand there with `path` (the
+<!-- recipe: NAME --> in PAGE, run as they stand there with `path` (the
 table) and `columns` bound; each leaves the table it read in `table`. Fixtures
 of doubles and of longs, each with its awkward values, are converted in
 several column counts, some leaving an unfinished last row, and every value
@@ -28,7 +29,7 @@ from pathlib import Path
 import numpy as np
 import pandas as pd
 
-QUIRVEN, README, WORK = (Path(arg).resolve() for arg in sys.argv[1:4])
+QUIRVEN, PAGE, WORK = (Path(arg).resolve() for arg in sys.argv[1:4])
 EMULATOR = shlex.split(os.environ.get("QUIRVEN_EMULATOR", ""))
 
 # Which recipes read which tables: loadtxt refuses the empty cells of an
@@ -69,12 +70,12 @@ def fixtures():
 CASES = [(0, 1), (0, 2), (0, 5), (0, 13), (1, 1), (1, 2), (1, 3), (1, 7)]
 
 
-def recipes(readme_text):
+def recipes(page_text):
     found = dict(re.findall(r"^<!-- recipe: (\S+) -->\n```python\n(.*?)^```$",
-                            readme_text, re.MULTILINE | re.DOTALL))
+                            page_text, re.MULTILINE | re.DOTALL))
     missing = set(RECIPES) - set(found)
     if missing:
-        raise SystemExit(f"{README}: no recipe {', '.join(sorted(missing))}")
+        raise SystemExit(f"{PAGE}: no recipe {', '.join(sorted(missing))}")
     return found
 
 
@@ -96,7 +97,7 @@ def convert(values, type_, columns):
 class ReadBack(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.recipes = recipes(README.read_text(encoding="utf-8"))
+        cls.recipes = recipes(PAGE.read_text(encoding="utf-8"))
         WORK.mkdir(parents=True, exist_ok=True)
         cls.values = fixtures()
         for type_ in cls.values:

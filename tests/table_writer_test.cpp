@@ -37,15 +37,16 @@ TEST(TableWriter, AlignedWritesLeaveTheRestForLater)
         const std::string name = c.regular ? dir.path("out.txt") : null_device();
         TableFile table;
         ASSERT_EQ(create_table(table, name.c_str(), NO_FILE), 0);
+        table.write_alignment = c.alignment;
         FormattedItems rest;
-        ASSERT_EQ(write_aligned(table, all, c.alignment, rest), 0);
+        ASSERT_EQ(write_aligned(table, all, rest), 0);
         EXPECT_EQ(rest.size, c.left);
         EXPECT_EQ(rest.text, text.data() + text.size() - c.left);
         EXPECT_EQ(table.size, static_cast<std::int64_t>(text.size() - c.left));
         // The items whose separator was written.
         const std::string written = text.substr(0, text.size() - c.left);
         EXPECT_EQ(table.items, whole_items(written));
-        EXPECT_EQ(table.items + rest.items, 100001);
+        EXPECT_EQ(table.items + rest.count, 100001);
         if (rest.size > 0) {
             ASSERT_EQ(write_to_table(table, &rest, 1), 0);
         }

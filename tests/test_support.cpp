@@ -1,10 +1,10 @@
 #include "tests/test_support.h"
 
 #include "conversion/convert_file.h"
+#include "conversion/convert_values.h"
 #include "conversion/items/double_item.h"
 #include "conversion/items/long_item.h"
 #include "conversion/items/zeb_values.h"
-#include "conversion/pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +83,27 @@ std::string names_within(std::string console, const std::string& dir)
     return console;
 }
 
+std::string printed_by_convert_file(const std::string& fic, const std::string& foc, std::int32_t sl,
+                                    DataType typl, const Shape& shape)
+{
+    start_capture();
+    convert_file(fic.c_str(), foc.c_str(), sl, typl, shape);
+    return end_capture();
+}
+
+std::string printed_by_convert_file(const std::string& fic, const std::string& foc, std::int32_t sl,
+                                    DataType typl)
+{
+    return printed_by_convert_file(fic, foc, sl, typl, production_shape());
+}
+
 Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl, const Shape& shape)
 {
     ScratchDir dir;
     write_file(dir.path("in.zeb"), bytes);
-    start_capture();
-    convert_file(dir.path("in.zeb").c_str(), dir.path("out.txt").c_str(), sl, typl, shape);
-    return {names_within(end_capture(), dir.root), read_file(dir.path("out.txt"))};
+    const std::string console =
+        printed_by_convert_file(dir.path("in.zeb"), dir.path("out.txt"), sl, typl, shape);
+    return {names_within(console, dir.root), read_file(dir.path("out.txt"))};
 }
 
 Outcome convert(const std::string& bytes, std::int32_t sl, DataType typl)

@@ -61,6 +61,13 @@ std::vector<std::string> items_of(const std::string& bytes, DataType typl);
 // that folder, would print them.
 std::string names_within(std::string console, const std::string& dir);
 
+// What convert_file prints as it converts fic into foc, in a shape or in the
+// production shape.
+std::string printed_by_convert_file(const std::string& fic, const std::string& foc, std::int32_t sl,
+                                    DataType typl, const Shape& shape);
+std::string printed_by_convert_file(const std::string& fic, const std::string& foc, std::int32_t sl,
+                                    DataType typl);
+
 // What a conversion shows: its console and its table.
 struct Outcome {
     std::string console;
@@ -79,7 +86,7 @@ struct Layout {
     std::int32_t column;
 };
 
-// A path that writes several items a pass, as the tests of each kind take it.
+// A path that writes several items per pass, as the tests of each kind take it.
 struct BatchPath {
     const char* name;
     bool (*supported)();

@@ -24,6 +24,7 @@ struct Disk {
     std::map<std::string, std::string> files;
     std::map<std::string, Words> folders;
     Characters characters = SingleBytes;
+    Wildcards wildcards = DosWildcards;
     std::vector<std::string> listed;  // the folders asked for, in turn
     std::vector<std::string> read;    // the files asked for, in turn
 };
@@ -62,6 +63,7 @@ int read_file(void* context, const char* name, char* buffer, std::size_t size,
 struct Result {
     int status;
     Words words;
+    std::string unreadable;  // the word of a response file that refused the line
 };
 
 constexpr std::size_t GUARD = 16;
@@ -74,14 +76,20 @@ Result read_words(const std::string& line, CommandLine kind, Disk& disk,
     std::vector<char> text(text_size + 2 * GUARD, '#');
     std::vector<const char*> list(words_size + 2, reinterpret_cast<const char*>(&disk));
     WordStore store = word_store(text.data() + GUARD, text_size, list.data() + 1, words_size);
-    WordFiles files = {&disk, list_folder, read_file, disk.characters};
-    Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}};
+    WordFiles files = {&disk, list_folder, read_file, disk.characters, disk.wildcards};
+    Result result = {read_command_line(line.data(), line.size(), kind, files, store), {}, {}};
 
     EXPECT_TRUE(std::all_of(text.begin(), text.begin() + GUARD, [](char c) { return c == '#'; }) &&
                 std::all_of(text.end() - GUARD, text.end(), [](char c) { return c == '#'; }))
         << "a byte beside the store's text changed: " << line;
     EXPECT_EQ(list.front(), reinterpret_cast<const char*>(&disk)) << line;
     EXPECT_EQ(list.back(), reinterpret_cast<const char*>(&disk)) << line;
+    if (store.unreadable != nullptr) {
+        EXPECT_EQ(result.status, -1) << line;
+        EXPECT_TRUE(store.unreadable >= store.text && store.unreadable < store.text + text_size)
+            << line;
+        result.unreadable = store.unreadable;
+    }
     if (result.status != 0)
         return result;
     EXPECT_EQ(store.words[store.count], nullptr) << line;
@@ -169,7 +177,7 @@ TEST(Words, AddWordPutsTheProgramNameFirst)
     const char* list[4];
     WordStore store = word_store(text, sizeof text, list, 4);
     Disk disk;
-    WordFiles files = {&disk, list_folder, read_file, SingleBytes};
+    WordFiles files = {&disk, list_folder, read_file, SingleBytes, DosWildcards};
     ASSERT_EQ(add_word(store, "QUIRVEN", 7), 0);
     ASSERT_EQ(read_command_line(" -sl 3", 6, DosTail, files, store), 0);
     ASSERT_EQ(store.count, 3);
@@ -192,6 +200,7 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
         {"ctrlz2.rsp", "-sl 3\r\n\x1A-typl 1\r\n"},
         {"empty.rsp", ""},
         {"at.rsp", "@"},
+        {"my list.rsp", "-sl 4"},
     };
     expect_expansions(
         disk, {
@@ -204,10 +213,17 @@ TEST(Words, ResponseFilesGiveTheirWordsInPlace)
                   {"@ctrlz.rsp", {"-sl", "3"}},
                   {"@ctrlz2.rsp", {"-sl", "3"}},
                   {"a @empty.rsp b", {"a", "b"}},
-                  {"@missing.rsp -sl 3", {"@missing.rsp", "-sl", "3"}},
-                  {R"("@crlf.rsp" @"crlf.rsp")", {"@crlf.rsp", "@crlf.rsp"}},
-                  {"@ @at.rsp", {"@", "@"}},
+                  // A quote before the "@" or around it makes the word literal; one
+                  // after it is part of the name.
+                  {R"("@crlf.rsp" ""@crlf.rsp)", {"@crlf.rsp", "@crlf.rsp"}},
+                  {R"(@"crlf.rsp")", {"-fic", "a.zeb", "-sl", "3"}},
+                  {R"(@"my list.rsp" @my" "list.rsp @"my "list.rsp)",
+                   {"-sl", "4", "-sl", "4", "-sl", "4"}},
+                  {R"(@ @at.rsp @"")", {"@", "@", "@"}},
               });
+    expect_expansions(
+        disk, {{R"(q @"my list.rsp" "@my list.rsp")", {"q", "-sl", "4", "@my list.rsp"}}},
+        WindowsLine);
 }
 
 TEST(Words, ResponseFilesSplitByTheLinesRules)
@@ -219,31 +235,85 @@ TEST(Words, ResponseFilesSplitByTheLinesRules)
     expect_expansions(disk, {{"@win.rsp", {R"(C:\dir\\)", R"(a\b C:\x\y z)"}}}, DosTail);
 }
 
-TEST(Words, NestedResponseFilesStopAtThemselvesAndAtTheDepth)
+TEST(Words, ResponseFilesNest)
 {
     Disk disk;
     disk.files = {
         {"outer.rsp", "-fic a.zeb @inner.rsp -typl 1"},
         {"inner.rsp", "-sl 3"},
-        {"self.rsp", "a @self.rsp b @SELF.RSP c"},
+    };
+    // f1.rsp names f2.rsp, and so on, as deep as may nest.
+    Words chain;
+    for (int i = 1; i <= RESPONSE_FILE_DEPTH; ++i) {
+        const std::string n = std::to_string(i);
+        disk.files["f" + n + ".rsp"] =
+            i < RESPONSE_FILE_DEPTH ? n + " @f" + std::to_string(i + 1) + ".rsp" : n;
+        chain.push_back(n);
+    }
+    expect_expansions(disk, {
+                                {"@outer.rsp", {"-fic", "a.zeb", "-sl", "3", "-typl", "1"}},
+                                {"@f1.rsp", chain},
+                            });
+}
+
+// A response file that is not read would leave its words out: the defaults
+// would then run, and overwrite out.txt. The line is refused for the word of a
+// file that cannot be read, is being read already, or lies deeper than may nest,
+// wherever that word stands; the files read before are the ones named.
+TEST(Words, ResponseFilesThatCannotBeReadRefuseTheLine)
+{
+    Disk disk;
+    disk.files = {
+        {"outer.rsp", "-sl 3 @missing.rsp -typl 1"},
+        {"self.rsp", "-sl 2 @SELF.RSP"},
+        {"same.rsp", "-sl 2 @same.rsp"},
         {"ping.rsp", "ping @pong.rsp"},
-        {"pong.rsp", "pong @ping.rsp"},
+        {"pong.rsp", "pong @PING.rsp"},
+        {"a.zeb", ""},
     };
     // f1.rsp names f2.rsp, and so on: one file more than may nest.
-    Words chain;
+    Words chain_read;
     for (int i = 1; i <= RESPONSE_FILE_DEPTH + 1; ++i) {
         const std::string n = std::to_string(i);
         disk.files["f" + n + ".rsp"] = n + " @f" + std::to_string(i + 1) + ".rsp";
         if (i <= RESPONSE_FILE_DEPTH)
-            chain.push_back(n);
+            chain_read.push_back("f" + n + ".rsp");
     }
-    chain.push_back("@f" + std::to_string(RESPONSE_FILE_DEPTH + 1) + ".rsp");
-    expect_expansions(disk, {
-                                {"@outer.rsp", {"-fic", "a.zeb", "-sl", "3", "-typl", "1"}},
-                                {"@self.rsp", {"a", "@self.rsp", "b", "@SELF.RSP", "c"}},
-                                {"@ping.rsp", {"ping", "pong", "@ping.rsp"}},
-                                {"@f1.rsp", chain},
-                            });
+    const std::string too_deep = "@f" + std::to_string(RESPONSE_FILE_DEPTH + 1) + ".rsp";
+    struct Case {
+        std::string line;
+        std::string word;  // the word named in the refusal
+        Words read;        // the files read, in turn
+    };
+    const Case cases[] = {
+        {"-fic a.zeb @missing.rsp -sl 3", "@missing.rsp", {"missing.rsp"}},
+        {"@outer.rsp -fic a.zeb", "@missing.rsp", {"outer.rsp", "missing.rsp"}},
+        {R"(@"no such.rsp")", "@no such.rsp", {"no such.rsp"}},
+        // Letter case folded, as DOS and Windows name files: never read twice.
+        {"@self.rsp", "@SELF.RSP", {"self.rsp"}},
+        {"@same.rsp", "@same.rsp", {"same.rsp"}},
+        {"@ping.rsp", "@PING.rsp", {"ping.rsp", "pong.rsp"}},
+        {"@f1.rsp", too_deep, chain_read},
+    };
+    for (const Case& c : cases) {
+        for (CommandLine kind : {DosTail, WindowsLine}) {
+            Disk d = disk;
+            const std::string line = kind == WindowsLine ? "q " + c.line : c.line;
+            const Result r = read_words(line, kind, d);
+            EXPECT_EQ(r.status, -1) << line;
+            EXPECT_EQ(r.unreadable, c.word) << line;
+            EXPECT_EQ(d.read, c.read) << line;
+        }
+        // In a smaller store the line fails too, for the file or for room.
+        for (std::size_t size = 0; size < 64; ++size) {
+            Disk d = disk;
+            const Result r = read_words(c.line, DosTail, d, size, 256);
+            EXPECT_EQ(r.status, -1) << c.line << " in " << size << " bytes";
+            if (!r.unreadable.empty()) {
+                EXPECT_EQ(r.unreadable, c.word) << c.line << " in " << size << " bytes";
+            }
+        }
+    }
 }
 
 Disk folder_disk()
@@ -279,6 +349,30 @@ TEST(Words, WildcardsGiveTheMatchingNamesInOrder)
         });
 }
 
+// Each system's own rules, from the start-up's words to the names.
+TEST(Words, WildcardsFollowTheSystemsRules)
+{
+    Disk disk;
+    disk.folders = {{"", {"MXY.ZEB", "README.TXT", "M.ZEB", "README", "MX.ZEB"}}};
+    const Words all = {"M.ZEB", "MX.ZEB", "MXY.ZEB", "README", "README.TXT"};
+    expect_expansions(disk, {
+                                {"*.*", all},
+                                {"-fic M?.ZEB", {"-fic", "M.ZEB", "MX.ZEB"}},
+                                {"READ*.*", {"README", "README.TXT"}},
+                                {"*.", {"README"}},
+                            });
+    disk.wildcards = WindowsWildcards;
+    Words windows_all = all;
+    windows_all.insert(windows_all.begin(), "q");
+    expect_expansions(disk,
+                      {
+                          {"q *.*", windows_all},
+                          {"q -fic M?.ZEB", {"q", "-fic", "MX.ZEB"}},
+                          {"q READ*.*", {"q", "README", "README.TXT"}},
+                      },
+                      WindowsLine);
+}
+
 TEST(Words, PatternsThatGiveNothingStayAsTyped)
 {
     Disk disk = folder_disk();
@@ -299,21 +393,45 @@ TEST(Words, PatternsThatGiveNothingStayAsTyped)
 TEST(Words, NamesFromPatternsAreNotExpandedAgain)
 {
     Disk disk = folder_disk();
-    const Result result = read_words("*list.zeb @l*.zeb", DosTail, disk);
-    EXPECT_EQ(result.words, (Words{"@list.zeb", "@l*.zeb"}));
-    // The @ word names the file l*.zeb, which is not there; list.zeb is never read.
+    EXPECT_EQ(read_words("*list.zeb", DosTail, disk).words, Words{"@list.zeb"});
+    EXPECT_TRUE(disk.read.empty());  // list.zeb is never read
+    // The @ word names the file l*.zeb, which is not there.
+    disk.listed.clear();
+    const Result result = read_words("@l*.zeb", DosTail, disk);
+    EXPECT_EQ(result.unreadable, "@l*.zeb");
     EXPECT_EQ(disk.read, Words{"l*.zeb"});
+    EXPECT_TRUE(disk.listed.empty());
 }
 
+// A pattern, a name, and what matches_pattern gives under two sets of rules.
+struct PatternCase {
+    const char* pattern;
+    const char* name;
+    int first;
+    int second;
+};
+
+struct MatchRules {
+    Characters characters;
+    Wildcards wildcards;
+};
+
+void expect_matches(const std::vector<PatternCase>& cases, MatchRules first, MatchRules second)
+{
+    for (const PatternCase& c : cases) {
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, first.characters, first.wildcards), c.first)
+            << c.pattern << " " << c.name;
+        EXPECT_EQ(matches_pattern(c.pattern, c.name, second.characters, second.wildcards),
+                  c.second)
+            << c.pattern << " " << c.name;
+    }
+}
+
+// The rules that both systems share, on whole names: in single bytes and in
+// UTF-8.
 TEST(MatchesPattern, StarsQuestionMarksAndCase)
 {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        int single_bytes;
-        int utf8;
-    };
-    const Case cases[] = {
+    const std::vector<PatternCase> cases = {
         {"*", "", 1, 1},
         {"*", "a", 1, 1},
         {"**", "", 1, 1},
@@ -343,17 +461,61 @@ TEST(MatchesPattern, StarsQuestionMarksAndCase)
         {"*??ab", "\xe2\x82\xac" "ab", 1, 0},  // a "*" never stops inside a character
         {"a?c", "a\x9b" "c", 1, 1},          // a stray continuation byte is one
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, SingleBytes), c.single_bytes)
-            << c.pattern << " " << c.name;
-        EXPECT_EQ(matches_pattern(c.pattern, c.name, Utf8), c.utf8) << c.pattern << " " << c.name;
-    }
+    expect_matches(cases, {SingleBytes, WindowsWildcards}, {Utf8, WindowsWildcards});
+}
+
+// Where DOS's DIR and Windows differ from the shared rules, and from each
+// other: DOS first.
+TEST(MatchesPattern, DosAndWindowsRules)
+{
+    const std::vector<PatternCase> cases = {
+        // "*.*" is every name, with an extension or without.
+        {"*.*", "README", 1, 1},
+        {"*.*", "A.ZEB", 1, 1},
+        {"*.*", "A.B.ZEB", 1, 1},
+        {"READ*.*", "README", 1, 1},
+        {"READ*.*", "README.TXT", 1, 1},
+        {"READ*.*", "REA", 0, 0},
+        {"A.*", "A", 1, 1},
+        {"A.*", "AB", 0, 0},
+        {"*.ZEB", "A", 0, 0},
+        // DOS: a "?" at the end of the name or the extension may match nothing.
+        {"M?.ZEB", "M.ZEB", 1, 0},
+        {"M?.ZEB", "MX.ZEB", 1, 1},
+        {"M?.ZEB", "MXY.ZEB", 0, 0},
+        {"A??.ZEB", "A.ZEB", 1, 0},
+        {"A??.ZEB", "AB.ZEB", 1, 0},
+        {"A??.ZEB", "ABCD.ZEB", 0, 0},
+        {"A?*.ZEB", "A.ZEB", 1, 0},
+        {"*.ZE?", "A.ZE", 1, 0},
+        {"*.ZE?", "A.ZEBR", 0, 0},
+        {"M?", "M", 1, 0},
+        {"M?", "M.Z", 0, 0},
+        // Elsewhere a "?" takes one character.
+        {"A?B.ZEB", "AB.ZEB", 0, 0},
+        {"A?B.ZEB", "AXB.ZEB", 1, 1},
+        {"?.ZEB", ".ZEB", 1, 0},
+        // DOS: the name and the extension apart, the extension after the last dot.
+        {"*.", "README", 1, 0},
+        {"*.", "A.ZEB", 0, 0},
+        {"A*.ZEB", "A.B.ZEB", 1, 1},
+        {"*.B", "A.B.ZEB", 0, 0},
+        {"A.*B", "A.B.ZEB", 0, 1},
+        {"A*", "A.ZEB", 1, 1},  // without a dot, the whole name
+        // A "*" takes any run, never only the rest of its part: a difference from
+        // DIR, where "*A.ZEB" is "*.ZEB".
+        {"*A.ZEB", "BA.ZEB", 1, 1},
+        {"*A.ZEB", "B.ZEB", 0, 0},
+        {"r?n.z*", "RUN.ZEB", 1, 1},
+    };
+    expect_matches(cases, {SingleBytes, DosWildcards}, {Utf8, WindowsWildcards});
 }
 
 TEST(Words, UnicodeNamesMatchByCharacters)
 {
     Disk disk;
     disk.characters = Utf8;
+    disk.wildcards = WindowsWildcards;
     disk.folders = {{"", {"m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb", "mereni.zeb"}}};
     expect_expansions(disk, {{"q m??en?.zeb", {"q", "mereni.zeb",
                                                "m\xc4\x9b\xc5\x99\x65n\xc3\xad.zeb"}}},
@@ -418,6 +580,15 @@ TEST(Words, TooManyWordsAreRefusedWithTheHelp)
     const std::string printed = end_capture();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "Chyba: prilis mnoho argumentu\n\n" + help() + refused);
+}
+
+TEST(Words, UnreadableFileIsRefusedWithTheHelp)
+{
+    start_capture();
+    const int status = refuse_unreadable_file("@my list.rsp");
+    const std::string printed = end_capture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, "Chyba: nelze cist soubor argumentu @my list.rsp\n\n" + help() + refused);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ inline std::string reference_double_item(double value)
         bool tie = all[14] == '5' && std::strspn(all + 15, "0") == 27;
         if (tie) {
             std::string digits = std::string(1, all[0]) + std::string(all + 2, 12);
-            int exponent = std::atoi(all + 43);
+            auto exponent = static_cast<int>(std::strtol(all + 43, nullptr, 10));
             int i = 12;
             for (; i >= 0 && digits[i] == '9'; --i)
                 digits[i] = '0';

@@ -53,7 +53,7 @@ void report(const char* what, const std::string& got, const std::string& expecte
                     expected.c_str());
 }
 
-// The several-at-a-time paths: values a pass, and the bytes a store may cover.
+// The several-at-a-time paths: values per pass, and the bytes a store may cover.
 struct BatchPath {
     const char* name;
     bool supported;

@@ -4,10 +4,10 @@
 #
 # -m16 makes 32-bit code that runs in a 16-bit segment, operand and address
 # prefixes added: one segment of up to 64 KiB for the code, and one for the
-# data and the stack (conversion/platform/dos/exe.ld). The host g++ would do too, but its -m16 needs the 32-bit headers
+# data and the stack (platform/dos/exe.ld). The host g++ would do too, but its -m16 needs the 32-bit headers
 # of g++-multilib, which cannot be installed beside the i686 cross compiler.
 # There is no C or C++ library: the program brings the few functions it needs
-# (conversion/platform/dos/), and no coprocessor is needed, as the formatting
+# (platform/dos/), and no coprocessor is needed, as the formatting
 # is integer arithmetic.
 set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR i386)

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The AVX2 paths take 32 bytes a pass: four doubles, or eight 32-bit integers;
+// The AVX2 paths take 32 bytes per pass: four doubles, or eight 32-bit integers;
 // the AVX-512 paths 64: eight doubles, or sixteen 32-bit integers.
 constexpr std::size_t AVX2_BATCH_BYTES = 32;
 constexpr std::size_t AVX512_BATCH_BYTES = 64;

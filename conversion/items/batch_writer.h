@@ -1,13 +1,13 @@
 #pragma once
 
-// The writers of several items a pass: their shape, and the choice among them of
+// The writers of several items per pass: their shape, and the choice among them of
 // the fastest this processor runs (batch_writer.cpp where they are built, and
-// without_avx2.cpp, which has none, elsewhere).
+// without_batches.cpp, which has none, elsewhere).
 
 #include <cstddef>
 #include <cstdint>
 
-// The shape of the writers of several items a pass: batches passes of values at
+// The shape of the writers of several items per pass: batches passes of values at
 // from, the first in column column of columns (from 1), which is left at the next
 // item's; they return the end of the last item.
 using BatchWriter = char* (*)(char* out, const unsigned char* from, std::size_t batches,

@@ -144,7 +144,7 @@ QUIRVEN_AVX512 inline __m128i powers_of_two_rows(std::uint64_t rows)
         first, static_cast<long long>(DECIMAL_EXPONENTS[rows >> 16 & 0xFFFF].power_high), 1);
 }
 
-// The high words of the powers of the rows, one lane a row: loaded one by one
+// The high words of the powers of the rows, one lane per row: loaded one by one
 // into the lanes, which is quicker than a gather.
 QUIRVEN_AVX512 inline __m512i powers_of_rows(__m512i rows)
 {
@@ -422,7 +422,7 @@ QUIRVEN_AVX512 char* write_double_items_avx512(char* out, const unsigned char* f
     // The first step reads a whole batch ahead: with none, nothing is to be read.
     if (batches == 0)
         return out;
-    // Two batches a pass, their steps side by side; the next two batches' table
+    // Two batches per pass, their steps side by side; the next two batches' table
     // look-ups are under way while these are written.
     FirstStep a = start_batch(from, c);
     FirstStep b = start_batch(from + (batches > 1 ? 64 : 0), c);

@@ -1,7 +1,7 @@
 #pragma once
 
 // How items end: with a TAB, or with CR LF in the last column of a line. For the
-// paths that write several items a pass, which items of a batch end a line: bit i
+// paths that write several items per pass, which items of a batch end a line: bit i
 // of the mask is set when item i of the batch is in the last column.
 
 #include <cstdint>
@@ -18,7 +18,7 @@ inline char* end_item(char* out, bool last)
 
 struct LineEnds {
     std::int32_t columns;
-    std::int32_t batch;      // items a pass, at most 16
+    std::int32_t batch;      // items per pass, at most 16
     std::uint32_t periodic;  // up to 16 columns: bit k set when k + 1 is a multiple of columns
     std::int32_t step;       // the column a batch on, less the column now, modulo columns
 };

@@ -1,8 +1,0 @@
-#include "conversion/platform/broken_pipes.h"
-
-#include <csignal>
-
-void keep_running_on_broken_pipes()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-}
