@@ -7,9 +7,11 @@
 // high * 0.1 rounded to an integer, by adding 2^52, and x = (high - 10 n0 + low) *
 // 0.1; elsewhere n0 is high so rounded and x = high - n0 + low. high - 10 n0, a
 // few units of high's last place, is exact in one fused multiply-add. x errs by
-// under 2^-53.9 against S - n0 or S / 10 - n0 (2^-54 from its last step, 2^-59.6
-// from the scaling), and lies within 1/2 and a little of zero, so the digits are
-// 2^52 + n0 + x rounded: n0 + 1 where x > 1/2, n0 - 1 where x < -1/2. Where x
+// less than 2^-53.9 against S - n0 (2^-54 from its last rounding, 2^-59.6 from
+// the scaling), and in the next decade by less than 2^-52.8 against S / 10 - n0
+// (2^-54.3 from rounding the sum, 2^-54.9 from 0.1's own error, 2^-54 from
+// rounding the product). It lies within 1/2 and a little of zero, so the digits
+// are 2^52 + n0 + x rounded: n0 + 1 where x > 1/2, n0 - 1 where x < -1/2. Where x
 // lies within about 2^-50 of one half either way, which takes exact ties and
 // next to nothing else, the call is left to the exact ways: x^2 - 1/4 = (|x| -
 // 1/2) (|x| + 1/2), with one rounding, tells how near.
