@@ -121,8 +121,6 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
         round = next_round;
         scaled = next_scaled;
     }
-    column = static_cast<std::int32_t>(
-        (column - 1 + static_cast<std::int64_t>(4 * batches % static_cast<std::size_t>(columns))) %
-        columns) + 1;
+    column = column_after(column, columns, 4 * batches);
     return out;
 }

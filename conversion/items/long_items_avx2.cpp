@@ -162,8 +162,6 @@ QUIRVEN_AVX2 char* write_long_items_avx2(char* out, const unsigned char* from,
         items = next_items;
         digits = next_digits;
     }
-    column = static_cast<std::int32_t>(
-        (column - 1 + static_cast<std::int64_t>(8 * batches % static_cast<std::size_t>(columns))) %
-        columns) + 1;
+    column = column_after(column, columns, 8 * batches);
     return out;
 }
