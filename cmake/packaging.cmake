@@ -4,7 +4,8 @@
 # Windows build, `cpack -G ZIP` makes quirven-<version>-win64.zip (or -win32)
 # with quirven.exe, its text files written for Windows, convert_all.bat and the
 # samples (cmake/windows_package.cmake). A DOS build makes
-# quirven-<version>-dos.zip (cmake/dos_package.cmake).
+# quirven-<version>-dos.zip (cmake/dos_package.cmake), a WASI build
+# quirven-<version>-web.zip, the web page (cmake/web_package.cmake).
 
 # Whoever builds the package for others puts their own name and address here:
 # cmake -DQUIRVEN_MAINTAINER="Name <address>". The default's domain is one
@@ -27,6 +28,8 @@ set(CPACK_STRIP_FILES ON)
 
 if(DOS)
   include(${CMAKE_CURRENT_LIST_DIR}/dos_package.cmake)
+elseif(WASI)
+  include(${CMAKE_CURRENT_LIST_DIR}/web_package.cmake)
 elseif(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 else()

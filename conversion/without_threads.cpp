@@ -8,10 +8,9 @@
 
 namespace {
 
-// Little memory, and still many items per write: DOS, which has no threads,
-// holds these beside the formatters' tables, the words and the stack in one
-// segment of 64 KiB.
-constexpr std::size_t BLOCK_BYTES = 2048;
+// The block's size suits the system (QUIRVEN_SERIAL_BLOCK_BYTES, set by the
+// build): on DOS little memory, and still many items per write.
+constexpr std::size_t BLOCK_BYTES = QUIRVEN_SERIAL_BLOCK_BYTES;
 constexpr std::size_t OUTPUT_BYTES = formatted_bytes(BLOCK_BYTES);
 alignas(64) unsigned char input[BLOCK_BYTES];
 alignas(64) char output[OUTPUT_BYTES];

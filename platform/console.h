@@ -65,7 +65,7 @@ struct ConsoleFormat {
 
 // Prints format with the arguments of its conversions, which an argument of
 // neither kind follows. Each system's console has its own (console-posix.cpp,
-// console-win32.cpp, console-dos.cpp).
+// console-win32.cpp, console-dos.cpp, console-wasi.cpp).
 void print_on_console(const char* format, const ConsoleArgument* arguments);
 
 // Prints the format with its arguments, as printf does.

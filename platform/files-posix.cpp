@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/descriptor_files.h"
 #include "platform/gathered_write.h"
 
 #include <fcntl.h>
@@ -11,11 +12,6 @@
 
 namespace {
 
-int descriptor(FileHandle file)
-{
-    return static_cast<int>(file);
-}
-
 bool is_standard_output(const struct stat& status)
 {
     struct stat output;
@@ -23,14 +19,6 @@ bool is_standard_output(const struct stat& status)
            output.st_ino == status.st_ino;
 }
 
-// The file the standard output goes to is the shell's: it holds the console's
-// text, and what was there before a ">>". It counts as no regular file, which
-// would be emptied.
-FileIdentity identity_from(const struct stat& status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            true, S_ISREG(status.st_mode) && !is_standard_output(status)};
-}
 
 // One writev, retried when a signal interrupts it before it wrote anything.
 std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t count)
@@ -47,16 +35,19 @@ std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t count)
 
 }  // namespace
 
+// The file the standard output goes to is the shell's: it holds the console's
+// text, and what was there before a ">>". It counts as no regular file, which
+// would be emptied.
+bool counts_as_regular(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && !is_standard_output(status);
+}
+
 FileHandle open_input(const char* name)
 {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    const int fd = open_for_reading(name, O_CLOEXEC);
     if (fd < 0)
         return NO_FILE;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(fd);
-        return NO_FILE;
-    }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
@@ -78,32 +69,6 @@ FileHandle open_table(const char* name)
     if (shared < 0)
         return NO_FILE;
     return shared;
-}
-
-FileIdentity identity_of(FileHandle file)
-{
-    struct stat status;
-    if (fstat(descriptor(file), &status) != 0)
-        return {};
-    return identity_from(status);
-}
-
-FileIdentity identity_of_name(const char* name)
-{
-    struct stat status;
-    if (stat(name, &status) != 0)
-        return {};
-    return identity_from(status);
-}
-
-int cut_file(FileHandle file, std::int64_t size)
-{
-    return ftruncate(descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : -1;
-}
-
-int seek_file(FileHandle file, std::int64_t offset)
-{
-    return lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) == offset ? 0 : -1;
 }
 
 std::int64_t read_some(FileHandle file, void* data, std::size_t size)
@@ -128,9 +93,4 @@ int reserve_blocks(FileHandle file, std::int64_t offset, std::int64_t size)
                      static_cast<off_t>(size)) == 0
                ? 0
                : -1;
-}
-
-int close_file(FileHandle file)
-{
-    return close(descriptor(file)) == 0 ? 0 : -1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The files of a conversion, as the operating system has them. Each system has
-// its own source file (files-posix.cpp, files-win32.cpp, files-dos.cpp), and
-// the build picks one.
+// its own source file (files-posix.cpp, files-win32.cpp, files-dos.cpp,
+// files-wasi.cpp), and the build picks one; POSIX systems and WASI share what
+// they do alike (descriptor_files.h).
 
 #include <cstddef>
 #include <cstdint>

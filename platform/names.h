@@ -1,7 +1,8 @@
 #pragma once
 
 // File names as their user typed them. Each system has its own source file
-// (names-posix.cpp, names-win32.cpp, names-dos.cpp), and the build picks one.
+// (names-posix.cpp, names-win32.cpp, names-dos.cpp, names-wasi.cpp), and the
+// build picks one.
 
 #include <cstddef>
 

@@ -3,7 +3,8 @@
 // The argument words that run_program gets, as the system's start-up makes them
 // from what main received (on DOS nothing: they come from the command tail).
 // Each system has its own source file (argument_words-posix.cpp,
-// argument_words-win32.cpp, argument_words-dos.cpp), and the build picks one.
+// argument_words-win32.cpp, argument_words-dos.cpp, argument_words-wasi.cpp),
+// and the build picks one.
 
 struct ArgumentWords {
     int count;                // the program's name included
