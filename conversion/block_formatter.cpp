@@ -2,6 +2,7 @@
 
 #include "conversion/items/batch_writer.h"
 #include "conversion/items/double_item.h"
+#include "conversion/items/double_items_avx2.h"
 #include "conversion/items/double_items_avx512.h"
 #include "conversion/items/line_ends.h"
 #include "conversion/items/long_item.h"
@@ -13,6 +14,7 @@ static_assert(MAX_LONG_ITEM + 2 == MAX_LONG_ITEM_WITH_SEPARATOR);
 static_assert(MAX_DOUBLE_ITEM + 2 <= 2 * MAX_LONG_ITEM_WITH_SEPARATOR);
 static_assert(DOUBLE_ITEM_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(LONG_ITEM_WRITE_SPAN <= FORMATTER_SLACK);
+static_assert(DOUBLE_ITEMS_AVX2_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(LONG_ITEMS_AVX2_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(DOUBLE_ITEMS_AVX512_WRITE_SPAN <= FORMATTER_SLACK);
 static_assert(LONG_ITEMS_AVX512_WRITE_SPAN <= FORMATTER_SLACK);

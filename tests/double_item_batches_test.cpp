@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,7 @@ std::vector<double> hard_values()
         std::numeric_limits<double>::denorm_min(), -2.5e-310,
         9.99999999999996e20, -9.99999999999999e-5,  // round up into the next decade
         9.9999999999995e99, 1e100, -1e-100,  // exponents of two digits and of three
+        -9.9999999999995e-100,                // a carry from three exponent digits to two
         std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
         1000000000000.5, 12345678901225.0};  // ties below 1e13 and from 1e13 up
     std::vector<double> values;
@@ -67,6 +69,9 @@ BatchValues hard_values_and_items()
     return values;
 }
 
+const BatchPath AVX2_PATH = {"AVX2", avx2_supported, write_double_items_avx2, 32,
+                             DOUBLE_ITEMS_AVX2_WRITE_SPAN};
+
 void expect_matches_items_one_by_one(const BatchPath& path)
 {
     expect_batches_write(path, hard_values_and_items,
@@ -79,7 +84,7 @@ void expect_matches_items_one_by_one(const BatchPath& path)
 TEST(DoubleItemBatches, NoBatchReadsAndWritesNothing)
 {
     const BatchPath paths[] = {
-        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN},
+        AVX2_PATH,
         {"AVX-512", avx512_supported, write_double_items_avx512, 64, DOUBLE_ITEMS_AVX512_WRITE_SPAN},
     };
     for (const BatchPath& path : paths) {
@@ -96,8 +101,40 @@ TEST(DoubleItemBatches, NoBatchReadsAndWritesNothing)
 
 TEST(DoubleItemsAvx2, MatchesTheItemsOneByOne)
 {
-    expect_matches_items_one_by_one(
-        {"AVX2", avx2_supported, write_double_items_avx2, 32, DOUBLE_ITEM_WRITE_SPAN});
+    expect_matches_items_one_by_one(AVX2_PATH);
+}
+
+// The first batches of a run in which each batch takes a way of its own: exact
+// ties below 1e13 and from 1e13 up, in the binade's decade and the next, with and
+// without a carry into the next decade; a NaN, a subnormal; a carry into and out
+// of three exponent digits; zero of either sign.
+template <std::size_t batches>
+BatchValues first_batches()
+{
+    const std::vector<double> values = {
+        1.5, 12345678901225.0, -0.0, -9.9999999999995e-100,
+        std::numeric_limits<double>::quiet_NaN(), 2.5, -1e-300, 1e300,
+        1000000000000.5, -12345678901235.0, 9.9999999999995e99, 1e22,
+        -123.456, 5e-324, 0.0, 99999999999995.0,
+        1e-5, 123456789012345.0, std::numeric_limits<double>::max(), -0.5,
+        -99999999999995.0, 0.1, std::numeric_limits<double>::min(), 9999999999999.5};
+    BatchValues first;
+    first.bytes = zeb_doubles({values.begin(), values.begin() + 4 * batches});
+    first.items = items_of(first.bytes, Double);
+    return first;
+}
+
+// The path runs as a pipeline, several batches deep: with fewer batches than its
+// depth, and with each way at each depth, it must write each batch's own items.
+TEST(DoubleItemsAvx2, FewBatches)
+{
+    const std::vector<Layout> layouts = {{1, 1}, {3, 2}, {17, 15}};
+    expect_batches_write(AVX2_PATH, first_batches<1>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<2>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<3>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<4>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<5>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<6>, layouts);
 }
 
 TEST(DoubleItemsAvx512, MatchesTheItemsOneByOne)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -27,6 +28,11 @@ BatchValues values_and_printf_items()
                 values.insert(values.end(), 17, static_cast<int>(signed_near));
     values.insert(values.end(), 17, std::numeric_limits<int>::min());
     values.insert(values.end(), 17, std::numeric_limits<int>::max());
+    // Next to powers of two, which a conversion to single precision may round up to.
+    for (std::int64_t power = 2; power <= std::numeric_limits<int>::max(); power *= 2)
+        for (std::int64_t near : {power - 1, power + 1})
+            for (std::int64_t signed_near : {near, -near})
+                values.insert(values.end(), 17, static_cast<int>(signed_near));
     std::mt19937 random(44);
     for (int i = 0; i < 200000; ++i) {
         auto magnitude = static_cast<int>(random() >> (i % 32 + 1));
@@ -51,10 +57,41 @@ void expect_matches_printf_in_every_column_layout(const BatchPath& path)
                           {maximum, 1}});
 }
 
+const BatchPath AVX2_PATH = {"AVX2", avx2_supported, write_long_items_avx2, 32,
+                             LONG_ITEMS_AVX2_WRITE_SPAN};
+
 TEST(LongItemsAvx2, MatchesPrintfInEveryColumnLayout)
 {
-    expect_matches_printf_in_every_column_layout(
-        {"AVX2", avx2_supported, write_long_items_avx2, 32, LONG_ITEMS_AVX2_WRITE_SPAN});
+    expect_matches_printf_in_every_column_layout(AVX2_PATH);
+}
+
+// The first batches of values of every length and sign.
+template <std::size_t batches>
+BatchValues first_batches()
+{
+    std::vector<int> values;
+    for (std::size_t i = 0; i < 8 * batches; ++i) {
+        const auto length = static_cast<int>(i * 7 % 10);  // digits less one
+        int value = 1;
+        for (int d = 0; d < length; ++d)
+            value = value * 10 + static_cast<int>(i % 10);
+        values.push_back(i % 3 == 0 ? -value : value);
+    }
+    BatchValues first;
+    first.bytes = zeb_longs(values);
+    first.items = items_of(first.bytes, Long);
+    return first;
+}
+
+// The path runs as a pipeline, several batches deep: with fewer batches than its
+// depth it must write each batch's own items.
+TEST(LongItemsAvx2, FewBatches)
+{
+    const std::vector<Layout> layouts = {{1, 1}, {3, 2}, {17, 15}};
+    expect_batches_write(AVX2_PATH, first_batches<1>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<2>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<3>, layouts);
+    expect_batches_write(AVX2_PATH, first_batches<4>, layouts);
 }
 
 TEST(LongItemsAvx512, MatchesPrintfInEveryColumnLayout)

@@ -7,6 +7,7 @@
 #include "conversion/items/powers_of_ten.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -174,6 +175,26 @@ bool check_estimates()
     return true;
 }
 
+// 10^s / 2^floor(log2(10^s)) as high + low: high the double nearest it, in [1, 2),
+// and low the double nearest the rest. The rest is taken from 10^s * 2^(116 - e),
+// whose top 53 of 117 bits round to high; it is below 2^63 units of 2^-116, so
+// its floor loses less than 2^-116 and its conversion rounds it to nearest.
+bool power_pair(int s, PowerPair& pair)
+{
+    int e = floor_log2_pow10(s);
+    bool exact;
+    Big scaled = floor_scaled(s, 116 - e, exact);
+    if (bit_length(scaled) != 117)
+        return false;
+    std::uint64_t rest = word(scaled, 0);
+    std::uint64_t high = word(scaled, 1) + (rest >> 63);  // rounded to nearest, ties up
+    if (high >> 53 != 0)
+        return false;
+    pair.high = std::ldexp(static_cast<double>(high), -52);
+    pair.low = std::ldexp(static_cast<double>(static_cast<std::int64_t>(rest)), -116);
+    return true;
+}
+
 bool write_tables(std::FILE* file)
 {
     std::fprintf(file,
@@ -231,7 +252,20 @@ bool write_tables(std::FILE* file)
     for (int k = MIN_DECIMAL_EXPONENT; k <= MAX_DECIMAL_EXPONENT; ++k)
         std::fprintf(file, "    0x%016" PRIx64 ",  // 10^%d\n",
                      lows[static_cast<std::size_t>(k - MIN_DECIMAL_EXPONENT)], 12 - k);
-    std::fprintf(file, "};\n");
+
+    std::fprintf(file, "};\n\nconst PowerPair POWER_PAIRS[BIASED_EXPONENT_COUNT] = {\n");
+    std::fprintf(file, "    {0x0p+0, 0x0p+0},  // zero and subnormals\n");
+    for (int e = 1 - 1023; e <= 2046 - 1023; ++e) {
+        // 10^s as the pair times 2^f, scaled by 2^e exactly
+        int s = 12 - floor_log10_pow2(e);
+        PowerPair pair{};
+        if (!power_pair(s, pair))
+            return fail("the power pair", e);
+        int f = floor_log2_pow10(s);
+        std::fprintf(file, "    {%a, %a},  // 2^%d * 10^%d\n", std::ldexp(pair.high, e + f),
+                     std::ldexp(pair.low, e + f), e, s);
+    }
+    std::fprintf(file, "    {0x0p+0, 0x0p+0},  // Inf and NaN\n};\n");
     return true;
 }
 

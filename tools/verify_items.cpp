@@ -63,7 +63,7 @@ struct BatchPath {
 };
 
 BatchPath double_paths[] = {
-    {"four at a time", false, write_double_items_avx2, 4, DOUBLE_ITEM_WRITE_SPAN},
+    {"four at a time", false, write_double_items_avx2, 4, DOUBLE_ITEMS_AVX2_WRITE_SPAN},
     {"eight at a time", false, write_double_items_avx512, 8, DOUBLE_ITEMS_AVX512_WRITE_SPAN},
 };
 BatchPath long_paths[] = {

@@ -2,5 +2,5 @@
 
 bool avx2_supported()
 {
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }

@@ -19,7 +19,7 @@ using BatchWriter = char* (*)(char* out, const unsigned char* from, std::size_t 
 // to the next item's, and return the end of the last item. The values left, fewer
 // than a batch or all of them, are the caller's to write one at a time. Bytes past
 // an item's start may be overwritten as far as the write span of the path that
-// took it (DOUBLE_ITEM_WRITE_SPAN, LONG_ITEMS_AVX2_WRITE_SPAN,
+// took it (DOUBLE_ITEMS_AVX2_WRITE_SPAN, LONG_ITEMS_AVX2_WRITE_SPAN,
 // DOUBLE_ITEMS_AVX512_WRITE_SPAN, LONG_ITEMS_AVX512_WRITE_SPAN).
 char* write_double_batches(char* out, const unsigned char*& from, const unsigned char* to,
                            std::int32_t columns, std::int32_t& column);

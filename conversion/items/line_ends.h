@@ -4,6 +4,7 @@
 // paths that write several items per pass, which items of a batch end a line: bit i
 // of the mask is set when item i of the batch is in the last column.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -46,4 +47,11 @@ inline std::uint32_t last_columns(const LineEnds& ends, std::int32_t at)
 inline std::int32_t next_batch_column(const LineEnds& ends, std::int32_t at)
 {
     return at <= ends.columns - ends.step ? at + ends.step : at - (ends.columns - ends.step);
+}
+
+// The column of the item after items more, the first in column at of columns.
+inline std::int32_t column_after(std::int32_t at, std::int32_t columns, std::size_t items)
+{
+    const auto step = static_cast<std::int64_t>(items % static_cast<std::size_t>(columns));
+    return static_cast<std::int32_t>((at - 1 + step) % columns) + 1;
 }
