@@ -32,8 +32,10 @@ constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // Beyond eight workers beside the reader and the writer, the writer cannot keep
 // up with them anyway.
 constexpr unsigned MOST_THREADS = 10;
-// On one processor, blocks large enough that one makes such a write.
-constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
+// On one processor, blocks whose items fill a write about twice: into
+// /dev/null, where the formatting alone counts, 256 KiB took 7 per cent less
+// time than 512 KiB, which touch more pages of the output.
+constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{256} * 1024;
 
 // The blocks of one write: a write's worth of items, at 2.5 to 3 bytes of
 // items a byte of values, and the block it leaves in part.
