@@ -385,7 +385,9 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
         return convert_on_one_thread(reader, table, columns, alone);
 
     Run run{reader, &table, columns, bytes, 0, shape.startable_threads};
-    run.aligned = identity_of(in).regular;
+    // Writes wait for a write's worth where the table is a regular file and
+    // the input's rest is at hand, as a regular file's is.
+    run.aligned = table.regular && identity_of(in).regular;
     run.slot_count = std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
                                sizeof output_pool / cache_lines(formatted_bytes(bytes))});
     for (std::size_t i = 0; i < run.slot_count; ++i) {
