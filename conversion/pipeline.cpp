@@ -41,11 +41,17 @@ constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{256} * 1024;
 // items a byte of values, and the block it leaves in part.
 constexpr std::size_t BLOCKS_A_WRITE = 4;
 
+// Threads whose formatting the pool keeps in flight: beyond four the writer
+// sets the pace, and more blocks formatted ahead of it only cool in the
+// caches before it copies them (with 12 slots instead of 25 its copies took
+// 15 to 20 per cent less time, the runs as long or shorter).
+constexpr unsigned MOST_FORMATTING = 4;
+
 // Two slots for each thread, as each may format one: the one it formats and one
 // formatted and waiting to be written; one being read, and those of a write.
 constexpr std::size_t slots_for(unsigned threads)
 {
-    return 2 * std::size_t{threads} + 1 + BLOCKS_A_WRITE;
+    return 2 * std::size_t{std::min(threads, MOST_FORMATTING)} + 1 + BLOCKS_A_WRITE;
 }
 constexpr std::size_t MOST_SLOTS = slots_for(MOST_THREADS);
 
