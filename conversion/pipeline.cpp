@@ -1,7 +1,9 @@
 // The conversion in blocks on several threads. The calling thread reads the
 // input into the slots of a fixed pool; worker threads format each block into the
 // slot's output block; one writer thread writes the blocks to the table strictly
-// in input order, so that reading, formatting and writing overlap. The reader and
+// in input order, in calls that end on 1 MiB of a regular table and go on
+// inside the block they left in part, so that reading, formatting and writing
+// overlap and nothing is copied twice. The reader and
 // the writer format blocks too while their own work waits, so that on two
 // processors the two of them share it all. A failed write stops every thread.
 // With one thread, or where the writer cannot be started, the calling thread
@@ -280,7 +282,8 @@ void write_blocks(Run& run)
             blocks[i] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
                          static_cast<std::int64_t>(slot.block.values)};
         }
-        // Short of a write's worth, all that there is: more will not come now.
+        // Short of a write's worth only when no more can come before this
+        // write: all of it goes.
         ReadyBlocks ready = {blocks.data(), state.ready_blocks, run.head_done};
         const bool whole = !run.aligned || state.ready_bytes < WRITE_ALIGNMENT;
         hold.unlock();
@@ -383,7 +386,9 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
     // Writes end on multiples of WRITE_ALIGNMENT of the table where they can:
-    // the blocks that they leave in part stay in their slots until written.
+    // the blocks that they leave in part stay in their slots, or in the ring
+    // of the calling thread alone, until written.
+    static_assert(sizeof output_pool >= WRITE_ALIGNMENT + 2 * formatted_bytes(SERIAL_BLOCK_BYTES));
     table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
