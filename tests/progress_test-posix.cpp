@@ -226,6 +226,21 @@ const std::pair<ErrorTo, const char*> ways[] = {
     {ErrorTo::PIPE, "standard error into a pipe"},
 };
 
+// The console, the status and the table are the same whichever way the
+// standard error goes; the lines of progress, as expect_progress takes them,
+// reach a terminal in the foreground alone.
+void expect_run(const Shown& run, ErrorTo error_to, const std::string& console, const std::string& got,
+                const std::string& table, long total, double most_bytes)
+{
+    EXPECT_EQ(run.out, console);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(difference(got, table), "");
+    if (error_to == ErrorTo::TERMINAL)
+        expect_progress(run.err, total, most_bytes);
+    else
+        EXPECT_EQ(run.err, "");
+}
+
 // A pipe of unknown size that brings 1.2 MB in about one and a half seconds:
 // the lines tell the bytes converted.
 TEST(Progress, SlowPipeOfUnknownSize)
@@ -239,13 +254,8 @@ TEST(Progress, SlowPipeOfUnknownSize)
         const Shown run = run_with({"-fic", "in"}, dir.root, error_to, [&] {
             trickle_into(dir.path("in"), bytes, 32768, std::chrono::milliseconds(40));
         });
-        EXPECT_EQ(run.out, console);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(difference(read_file(dir.path("out.txt")), table_of(items_of(bytes, Double), 2)), "");
-        if (error_to == ErrorTo::TERMINAL)
-            expect_progress(run.err, -1, static_cast<double>(bytes.size()));
-        else
-            EXPECT_EQ(run.err, "");
+        expect_run(run, error_to, console, read_file(dir.path("out.txt")),
+                   table_of(items_of(bytes, Double), 2), -1, static_cast<double>(bytes.size()));
     }
 }
 
@@ -265,13 +275,7 @@ TEST(Progress, LargeFileOfKnownSize)
         const Shown run = run_with({"-foc", "table"}, dir.root, error_to, [&] {
             got = read_slowly(dir.path("table"), 65536, std::chrono::milliseconds(6));
         });
-        EXPECT_EQ(run.out, console);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(difference(got, table), "");
-        if (error_to == ErrorTo::TERMINAL)
-            expect_progress(run.err, 6000, static_cast<double>(bytes.size()));
-        else
-            EXPECT_EQ(run.err, "");
+        expect_run(run, error_to, console, got, table, 6000, static_cast<double>(bytes.size()));
     }
 }
 
