@@ -1,8 +1,8 @@
 #pragma once
 
 // A clock for what a long run shows while it runs. Each system has its own
-// source file (clock-posix.cpp, clock-win32.cpp, clock-dos.cpp), and the build
-// picks one.
+// source file (clock-posix.cpp, clock-win32.cpp, clock-dos.cpp,
+// clock-wasi.cpp), and the build picks one.
 
 #include <cstdint>
 
