@@ -55,3 +55,43 @@ inline std::int32_t column_after(std::int32_t at, std::int32_t columns, std::siz
     const auto step = static_cast<std::int64_t>(items % static_cast<std::size_t>(columns));
     return static_cast<std::int32_t>((at - 1 + step) % columns) + 1;
 }
+
+// The line ends of a run of batches told by a count alone: left, the items before
+// the next line end. For each count below the batch's items, the needs of the
+// batch's items that end a line and the count's step to the next batch; the last
+// entry stands for every count from the batch's items up. need: what an item that
+// ends a line needs, shifted by stride bits for each item before it.
+struct LineEndStep {
+    std::uint64_t needs;
+    std::int64_t step;
+};
+
+struct LineEndSteps {
+    LineEndStep at[17];
+};
+
+inline LineEndSteps line_end_steps(std::int32_t columns, std::int32_t batch, std::uint64_t need,
+                                   int stride)
+{
+    LineEndSteps steps{};
+    for (std::int32_t left = 0; left < batch; ++left) {
+        std::int64_t last = left;
+        for (std::int64_t item = left; item < batch; item += columns) {
+            steps.at[left].needs |= need << (stride * item);
+            last = item;
+        }
+        steps.at[left].step = last + columns - batch - left;
+    }
+    steps.at[batch] = {0, -batch};
+    return steps;
+}
+
+// The needs of the line ends of the batch whose count is left, which moves to the
+// next batch's. left: columns less the column of the batch's first item, at first.
+inline std::uint64_t next_line_ends(const LineEndSteps& steps, std::int32_t batch,
+                                    std::int64_t& left)
+{
+    const LineEndStep& step = steps.at[left < batch ? left : batch];
+    left += step.step;
+    return step.needs;
+}
