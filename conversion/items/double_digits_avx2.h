@@ -50,25 +50,31 @@ QUIRVEN_AVX2 inline __m256i quotient(__m256d nh, __m256d scale, const DigitConst
     return _mm256_castpd_si256(_mm256_fmadd_pd(nh, scale, c.half_less_two_to_52));
 }
 
-// digits: 2^52 + n, n below 10^13 or zero; magnitude: the exponent's, below 1000,
-// in the low 32 bits.
-QUIRVEN_AVX2 inline DigitBytes digit_bytes(__m256i digits, __m256i magnitude,
-                                           const DigitConstants& c)
+// The groups of four digits of each value in its 16-bit lanes, the exponent's
+// digits before the first. digits: 2^52 + n, n below 10^13 or zero; magnitude: the
+// exponent's, below 1000, in the low 32 bits.
+QUIRVEN_AVX2 inline __m256i digit_groups(__m256i digits, __m256i magnitude,
+                                         const DigitConstants& c)
 {
     const __m256i zero = _mm256_cmpeq_epi64(digits, c.zero_digits);
     const __m256d nh = _mm256_sub_pd(_mm256_castsi256_pd(digits), c.half_less_two_to_52);
     // The quotients' low 16 bits in the 16-bit lanes of each value, n / 10^12 first;
     // each lane less 10^4 times the one before it, modulo 2^16, is its group.
-    __m256i quotients = _mm256_blend_epi16(quotient(nh, c.to_12, c),
-                                           _mm256_slli_epi64(quotient(nh, c.to_8, c), 16), 0x22);
-    quotients = _mm256_blend_epi16(quotients, _mm256_slli_epi64(quotient(nh, c.to_4, c), 32), 0x44);
-    quotients = _mm256_blend_epi16(quotients, _mm256_slli_epi64(digits, 48), 0x88);
+    const __m256i quotients = _mm256_blend_epi16(
+        _mm256_blend_epi16(quotient(nh, c.to_12, c),
+                           _mm256_slli_epi64(quotient(nh, c.to_8, c), 16), 0x22),
+        _mm256_blend_epi16(_mm256_slli_epi64(quotient(nh, c.to_4, c), 32),
+                           _mm256_slli_epi64(digits, 48), 0x88),
+        0xCC);
     __m256i groups = _mm256_sub_epi16(
         quotients, _mm256_mullo_epi16(_mm256_slli_epi64(quotients, 16), c.ten_thousand));
     groups = _mm256_add_epi16(groups, _mm256_mul_epu32(magnitude, c.ten));
     // The quotients of zero are not whole numbers: its groups are made here.
-    groups = _mm256_andnot_si256(zero, groups);
+    return _mm256_andnot_si256(zero, groups);
+}
 
+QUIRVEN_AVX2 inline DigitBytes digit_bytes(__m256i groups, const DigitConstants& c)
+{
     const __m256i pairs = split_hundreds_into_bytes(groups, c.splits);
     return {split_tens(_mm256_unpacklo_epi8(pairs, _mm256_setzero_si256()), c.splits),
             split_tens(_mm256_unpackhi_epi8(pairs, _mm256_setzero_si256()), c.splits)};

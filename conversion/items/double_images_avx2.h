@@ -81,6 +81,23 @@ inline constexpr ItemPlans ITEM_PLANS = item_plans();
 // exponent, 5 a line end, 6 a negative exponent and 7 a minus sign.
 inline constexpr std::uint32_t LINE_END_NEED = 0x20;
 
+// For each mask of the items of a batch that end a line, their line-end needs.
+struct LineEndNeeds {
+    std::uint32_t needs[16];
+};
+
+consteval LineEndNeeds line_end_needs()
+{
+    LineEndNeeds ends{};
+    for (int mask = 0; mask < 16; ++mask)
+        for (int i = 0; i < 4; ++i)
+            if ((mask >> i & 1) != 0)
+                ends.needs[mask] |= LINE_END_NEED << (8 * i);
+    return ends;
+}
+
+inline constexpr LineEndNeeds LINE_END_NEEDS = line_end_needs();
+
 // The byte shuffle that gathers an item's needs into the upper half of its lane,
 // from a lane whose byte 1 tells a wide exponent, byte 3 its sign and byte 7 the
 // value's sign.
@@ -110,23 +127,35 @@ struct ItemBatch {
     std::uint32_t needs;
 };
 
-// The items of a rounded batch whose close calls are settled and carried, with the
+// A batch on its way there: its groups of digits.
+struct GroupBatch {
+    __m256i groups;
+    std::uint32_t needs;
+};
+
+// The groups of a rounded batch whose close calls are settled and carried, with the
 // line-end needs of those that end a line.
-QUIRVEN_AVX2 inline ItemBatch items_of(const RoundedBatch& rounded, std::uint32_t line_ends,
-                                       const DigitConstants& digit_constants,
-                                       const ImageConstants& c)
+QUIRVEN_AVX2 inline GroupBatch groups_of(const RoundedBatch& rounded, std::uint32_t line_ends,
+                                         const DigitConstants& digit_constants,
+                                         const ImageConstants& c)
 {
     const __m256i exponent = rounded.exponent;
     // In the low 32 bits of each lane; the upper ones hold none.
     const __m256i magnitude = _mm256_abs_epi32(exponent);
-    const DigitBytes digits = digit_bytes(rounded.digits, magnitude, digit_constants);
+    const __m256i groups = digit_groups(rounded.digits, magnitude, digit_constants);
     // Byte 1 of a lane from the comparison, bytes 3 and 7 the signs of the exponent
     // and the value.
     const __m256i signs =
         _mm256_blend_epi16(exponent, _mm256_cmpgt_epi32(magnitude, c.narrow), 0x11);
     const auto needs = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_shuffle_epi8(signs, c.needs_order)));
-    return {digits.even, digits.odd, needs | line_ends};
+    return {groups, needs | line_ends};
+}
+
+QUIRVEN_AVX2 inline ItemBatch items_of(const GroupBatch& batch, const DigitConstants& c)
+{
+    const DigitBytes digits = digit_bytes(batch.groups, c);
+    return {digits.even, digits.odd, batch.needs};
 }
 
 // Writes the items of a batch and returns the end of the last.

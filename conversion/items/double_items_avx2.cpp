@@ -71,8 +71,8 @@ QUIRVEN_AVX2 inline void settle_close_calls(avx2::RoundedBatch& rounded, const u
 constexpr std::size_t CHUNK_BATCHES = 64;
 
 struct alignas(32) RoundedChunk {
-    __m256i digits[CHUNK_BATCHES + 1];
-    __m256i exponent[CHUNK_BATCHES + 1];
+    __m256i digits[CHUNK_BATCHES + 2];
+    __m256i exponent[CHUNK_BATCHES + 2];
     bool unusual[CHUNK_BATCHES];
 };
 
@@ -103,47 +103,56 @@ QUIRVEN_AVX2 [[gnu::noinline]] void round_chunk(const unsigned char* from, std::
         chunk.unusual[j] = scaled.unusual;
         scaled = next_scaled;
     }
-    chunk.digits[count] = chunk.digits[count - 1];
-    chunk.exponent[count] = chunk.exponent[count - 1];
+    for (std::size_t j = count; j < count + 2; ++j) {
+        chunk.digits[j] = chunk.digits[count - 1];
+        chunk.exponent[j] = chunk.exponent[count - 1];
+    }
 }
 
-QUIRVEN_AVX2 inline avx2::ItemBatch items_at(const RoundedChunk& chunk, std::size_t j,
-                                           std::uint32_t line_ends,
-                                           const avx2::DigitConstants& digit_constants,
-                                           const avx2::ImageConstants& image_constants)
+QUIRVEN_AVX2 inline avx2::GroupBatch groups_at(const RoundedChunk& chunk, std::size_t j,
+                                             std::uint32_t line_ends,
+                                             const avx2::DigitConstants& digit_constants,
+                                             const avx2::ImageConstants& image_constants)
 {
     avx2::RoundedBatch rounded{};
     rounded.digits = _mm256_load_si256(&chunk.digits[j]);
     rounded.exponent = _mm256_load_si256(&chunk.exponent[j]);
-    return avx2::items_of(rounded, line_ends, digit_constants, image_constants);
+    return avx2::groups_of(rounded, line_ends, digit_constants, image_constants);
 }
 
 // The items of a chunk's batches, each made beside the storing of the one before.
 QUIRVEN_AVX2 [[gnu::noinline]] char* store_chunk(char* out, const unsigned char* from,
                                                  std::size_t count, const RoundedChunk& chunk,
-                                                 const LineEndSteps& steps, std::int64_t& left)
+                                                 const LineEnds ends, std::int32_t& column)
 {
     const avx2::DigitConstants digit_constants = avx2::digit_constants();
     const avx2::ImageConstants image_constants = avx2::image_constants();
-    // The counts of batches j and j + 1, whose line ends are made beside batch j's
-    // storing.
-    std::int64_t items_left = left;
-    std::int64_t left_now = left;
-    avx2::ItemBatch items =
-        items_at(chunk, 0, static_cast<std::uint32_t>(next_line_ends(steps, 4, items_left)),
-                 digit_constants, image_constants);
+    // The columns of the first items of batches j + 1 and j + 2, whose groups are
+    // made beside batch j's storing.
+    std::int32_t now = column;
+    std::int32_t at = next_batch_column(ends, now);
+    avx2::ItemBatch items = avx2::items_of(
+        groups_at(chunk, 0, avx2::LINE_END_NEEDS.needs[last_columns(ends, now)],
+                  digit_constants, image_constants),
+        digit_constants);
+    avx2::GroupBatch groups = groups_at(chunk, 1, avx2::LINE_END_NEEDS.needs[last_columns(ends, at)],
+                                        digit_constants, image_constants);
     for (std::size_t j = 0; j < count; ++j) {
-        left_now = items_left;
-        const auto line_ends = static_cast<std::uint32_t>(next_line_ends(steps, 4, items_left));
-        const avx2::ItemBatch next_items =
-            items_at(chunk, j + 1, line_ends, digit_constants, image_constants);
+        const std::int32_t after = next_batch_column(ends, at);
+        const avx2::GroupBatch next_groups =
+            groups_at(chunk, j + 2, avx2::LINE_END_NEEDS.needs[last_columns(ends, after)],
+                      digit_constants, image_constants);
+        const avx2::ItemBatch next_items = avx2::items_of(groups, digit_constants);
         if (chunk.unusual[j]) [[unlikely]]
             out = write_one_at_a_time(out, from + 32 * j, items.needs);
         else
             out = avx2::store_items(out, items);
         items = next_items;
+        groups = next_groups;
+        now = at;
+        at = after;
     }
-    left = left_now;
+    column = now;
     return out;
 }
 
@@ -155,14 +164,14 @@ QUIRVEN_AVX2 char* write_double_items_avx2(char* out, const unsigned char* from,
 {
     if (batches == 0)
         return out;
-    const LineEndSteps steps = line_end_steps(columns, 4, avx2::LINE_END_NEED, 8);
+    const LineEnds ends = line_ends(columns, 4);
     const unsigned char* last = from + 32 * (batches - 1);
-    std::int64_t left = columns - column;
+    std::int32_t at = column;
     RoundedChunk chunk;
     for (std::size_t done = 0; done < batches; done += CHUNK_BATCHES) {
         const std::size_t count = std::min(batches - done, CHUNK_BATCHES);
         round_chunk(from + 32 * done, count, last, chunk);
-        out = store_chunk(out, from + 32 * done, count, chunk, steps, left);
+        out = store_chunk(out, from + 32 * done, count, chunk, ends, at);
     }
     column = column_after(column, columns, 4 * batches);
     return out;
