@@ -69,7 +69,7 @@ QUIRVEN_AVX2 inline DigitBatch digits_of(const unsigned char* from, const Consta
 {
     const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i magnitude = _mm256_abs_epi32(value);  // unsigned: 2^31 stays
-    return {_mm256_srai_epi32(value, 31), avx2::digit_counts(magnitude, c.lengths),
+    return {_mm256_cmpgt_epi32(_mm256_setzero_si256(), value), avx2::digit_counts(magnitude, c.lengths),
             avx2::long_digits(magnitude, c.digits)};
 }
 
