@@ -15,7 +15,7 @@
 // rounding m * low, 2^-61.7 from the power, 2^-61 from adding the two small terms.
 
 #include "conversion/items/avx2.h"
-#include "conversion/items/powers_of_ten.h"
+#include "conversion/items/power_pairs.h"
 #include "conversion/items/zeb_values.h"
 
 #include <climits>
