@@ -85,7 +85,7 @@ struct RoundingPass {
 // that takes another way is rounded too, which it ignores, but never settled. The
 // scaling of batch j + 1 runs beside the rounding of j; past the chunk it scales
 // the batch after it where there is one, and otherwise its own last again.
-QUIRVEN_AVX2 [[gnu::noinline]] void round_chunk(const unsigned char* from, std::size_t count,
+[[gnu::noinline]] QUIRVEN_AVX2 void round_chunk(const unsigned char* from, std::size_t count,
                                                 const unsigned char* last, RoundedChunk& chunk)
 {
     const RoundingPass c = {avx2::scaling_constants(), avx2::rounding_constants()};
@@ -121,7 +121,7 @@ QUIRVEN_AVX2 inline avx2::GroupBatch groups_at(const RoundedChunk& chunk, std::s
 }
 
 // The items of a chunk's batches, each made beside the storing of the one before.
-QUIRVEN_AVX2 [[gnu::noinline]] char* store_chunk(char* out, const unsigned char* from,
+[[gnu::noinline]] QUIRVEN_AVX2 char* store_chunk(char* out, const unsigned char* from,
                                                  std::size_t count, const RoundedChunk& chunk,
                                                  const LineEnds ends, std::int32_t& column)
 {
