@@ -3,9 +3,12 @@
 # DOSBox with no display. One DOSBox session runs a batch file of cases, each
 # with its console redirected into a log; every log and every table is then
 # compared with what the Linux build of the same commit gives for the same
-# words on the same files, its console's line ends made CR LF. The samples'
-# tables are compared with examples/ too, and a floppy image that fills up
-# mid-table gives a real full disk. The DOS package is made, unpacked, and its
+# words on the same files, its console's line ends made CR LF. A table that
+# DOS alone takes for the input (one folder under two drive letters, a true
+# copy, the file the standard input comes from) must give the message of a
+# table that cannot be created and stay as it was. The samples' tables are
+# compared with examples/ too, and a floppy image that fills up mid-table gives
+# a real full disk. The DOS package is made, unpacked, and its
 # program converts both samples in the same session.
 #   bash .ci/dos.sh
 # shellcheck source=.ci/lib/step.sh
@@ -31,13 +34,15 @@ linux_quirven=$PWD/build-dos-linux/quirven
 echo "QUIRVEN.EXE: $(stat -c %s build-dos/QUIRVEN.EXE) bytes"
 
 # C: holds the program in BIN, the logs in LOGS, a folder per failed exit
-# status in ST and the cases' files in WORK; D: the unpacked package; A: a
-# floppy of 360 KB. The Linux build gets a copy of WORK, and the same names.
+# status in ST, the cases' files in WORK and CONVALL.BAT's in CV; D: a copy of
+# the unpacked package, where its README's examples run; A: a floppy of 360
+# KB. The Linux build gets a copy of WORK, and the same names.
 dos=$scratch/dos
 linux=$scratch/linux
-mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$scratch/zip" "$linux/LOGS"
+mkdir -p "$dos/BIN" "$dos/LOGS" "$dos/ST" "$dos/WORK/DIR" "$dos/CV" "$scratch/zip" "$linux/LOGS"
 cp build-dos/QUIRVEN.EXE "$dos/BIN/"
 unzip -q build-dos/quirven-*-dos.zip -d "$scratch/zip"
+cp -r "$scratch/zip" "$scratch/user"
 # mkfs.fat is in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$scratch/floppy.img" 360 >/dev/null
 
@@ -100,6 +105,25 @@ mkdir "$dos/WORK/NOEXT"
 cp examples/counts.zeb "$dos/WORK/NOEXT/B"
 cp examples/measurement.zeb "$dos/WORK/NOEXT/C.ZEB"
 for name in W2 W3 W1; do cp examples/counts.zeb "$dos/WORK/$name.ZEB"; done
+# BA.ZEB, which the table of AB.ZEB becomes, has AB.ZEB's letters.
+cp examples/measurement.zeb "$dos/WORK/AB.ZEB"
+# A true copy of M.ZEB with its date and time, and two of D.ZEB, whose first
+# and last blocks are apart, with its date and time and the first or the last
+# byte changed.
+cp -p "$dos/WORK/M.ZEB" "$dos/WORK/CP.ZEB"
+cp -p "$dos/WORK/D.ZEB" "$dos/WORK/CPF.ZEB"
+cp -p "$dos/WORK/D.ZEB" "$dos/WORK/CPL.ZEB"
+printf '\001' | dd of="$dos/WORK/CPF.ZEB" conv=notrunc status=none
+printf '\001' | dd of="$dos/WORK/CPL.ZEB" bs=1 seek=$(($(stat -c %s "$dos/WORK/D.ZEB") - 1)) \
+    conv=notrunc status=none
+touch -r "$dos/WORK/D.ZEB" "$dos/WORK/CPF.ZEB" "$dos/WORK/CPL.ZEB"
+# A true copy of another date.
+cp "$dos/WORK/M.ZEB" "$dos/WORK/CPT.ZEB"
+touch -d '2005-08-05 12:00' "$dos/WORK/CPT.ZEB"
+# For CONVALL.BAT: three files of doubles, one named as an option, and one of
+# longs.
+for name in M1 -X M2; do cp examples/measurement.zeb "$dos/CV/$name.ZEB"; done
+cp examples/counts.zeb "$dos/CV/C1.ZEB"
 # What *.zeb gives, in the order of the names.
 zeb_names=$(find "$dos/WORK" -maxdepth 1 -name '*.ZEB' -printf '%f\n' | LC_ALL=C sort | paste -sd ' ')
 cp -r "$dos/WORK" "$linux/WORK"
@@ -155,6 +179,18 @@ cases=(
     "C37||-fic M.ZEB -foc DIR|"
     "C38||-fic M.ZEB -foc NODIR/X.TXT|"
     "C39||-fic /dev/null -foc T39.TXT|"
+    # Devices other than NUL are no input: they give bytes without end.
+    "C40||-fic PRN -foc T40.TXT|"
+    "C41||-fic LPT1 -foc T41.TXT|"
+    # The letters of a name in another order name another file.
+    "C42||-fic AB.ZEB -foc BA.ZEB|"
+    # A missing input under two spellings cannot be opened; it is no refusal.
+    "C43||-fic NONE.ZEB -foc .\\NONE.ZEB|"
+    # Files with the stamp of the input that differ in the first or the last
+    # block are other files, and so is one with its bytes but another stamp.
+    "C44||-fic D.ZEB -foc CPF.ZEB|"
+    "C45||-fic D.ZEB -foc CPL.ZEB|"
+    "C46||-fic M.ZEB -foc CPT.ZEB|"
     # The start-up: quotes, response files, patterns.
     "S01||-sl \"a b\"|-sl 'a b'"
     "S02||\"-fic\" \"M.ZEB\" \"-foc\" TS02.TXT|-fic M.ZEB -foc TS02.TXT"
@@ -194,29 +230,74 @@ refusals=(
     "S26|@\"NO NAME.RSP\"|@NO NAME.RSP"
 )
 
+# Tables that DOS takes for the input, which the Linux build has no words for:
+# one folder under two letters (SUBST, and C:'s folder mounted again as E:), a
+# true copy of the input, and the file that the standard input is redirected
+# from. An id, the folder under WORK, the command tail, and the input and table
+# names that the console shows; the table must be left as it was.
+kept=(
+    "K01|DIR|-fic A.ZEB -foc X:\\A.ZEB|A.ZEB|X:\\A.ZEB"
+    "K02|DIR|-fic A.ZEB -foc E:\\WORK\\DIR\\A.ZEB|A.ZEB|E:\\WORK\\DIR\\A.ZEB"
+    "K03||-fic M.ZEB -foc CP.ZEB|M.ZEB|CP.ZEB"
+    "K04||-fic /dev/stdin -foc IN.ZEB < IN.ZEB|/dev/stdin|IN.ZEB"
+)
+
+# The commands of the package's README.TXT, one a line: those indented by four
+# spaces or more that DOSBox's shell runs, without the usage lines, which name
+# no file, and without a comment in parentheses after a command.
+readme_examples() {
+    tr -d '\r' <"$scratch/zip/README.TXT" | sed -n -E 's/^ {4,}((QUIRVEN|CONVALL|ECHO|CONFIG)( .*)?)$/\1/p' |
+        grep -v COLUMNS | sed -E 's/ +\(.*\)$//'
+}
+
 echo "== DOSBox"
+# The batch file's lines for the case ID: the program run in WORK\FOLDER with
+# the command tail TAIL, its console in LOGS\ID.LOG.
+#   case_lines ID FOLDER TAIL
+case_lines() {
+    printf 'CD C:\\WORK\\%s\r\n' "$2"
+    printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$3" "$1"
+    # A redirection on an IF line would be made whatever the condition.
+    printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$1"
+}
 {
     printf '@ECHO OFF\r\n'
     for case in "${cases[@]}"; do
         IFS='|' read -r id folder tail _ <<<"$case"
-        printf 'CD C:\\WORK\\%s\r\n' "$folder"
-        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
-        # A redirection on an IF line would be made whatever the condition.
-        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+        case_lines "$id" "$folder" "$tail"
     done
-    printf 'CD C:\\WORK\r\n'
+    printf 'SUBST X: C:\\WORK\\DIR\r\n'
+    for case in "${kept[@]}"; do
+        IFS='|' read -r id folder tail _ <<<"$case"
+        case_lines "$id" "$folder" "$tail"
+    done
     for refusal in "${refusals[@]}"; do
         IFS='|' read -r id tail _ <<<"$refusal"
-        printf 'C:\\BIN\\QUIRVEN.EXE %s > C:\\LOGS\\%s.LOG\r\n' "$tail" "$id"
-        printf 'IF ERRORLEVEL 1 MD C:\\ST\\%s\r\n' "$id"
+        case_lines "$id" "" "$tail"
     done
     # More words than the store holds.
     printf 'C:\\BIN\\QUIRVEN.EXE @R6.RSP > C:\\LOGS\\MANY.LOG\r\n'
     # A disk that fills up mid-table.
     printf 'C:\\BIN\\QUIRVEN.EXE -fic BIG.ZEB -foc A:\\BIG.TXT -sl 1 > C:\\LOGS\\FULL.LOG\r\n'
-    # The package's program, from its own folder.
-    printf 'D:\\QUIRVEN.EXE -fic M.ZEB -foc D:\\M.TXT > C:\\LOGS\\ZIPM.LOG\r\n'
-    printf 'D:\\QUIRVEN.EXE -fic C.ZEB -foc D:\\C.TXT -sl 3 -typl 1 > C:\\LOGS\\ZIPC.LOG\r\n'
+    # The package as its user has it, on the PATH: CONVALL.BAT over three
+    # named files and over longs, in DOSBox's own shell.
+    printf 'SET PATH=Z:\\;D:\\\r\n'
+    printf 'CD C:\\CV\r\n'
+    printf 'CALL D:\\CONVALL.BAT M1 -X M2\r\n'
+    printf 'CALL D:\\CONVALL.BAT -sl 3 -typl 1 C1\r\n'
+    # The README's examples as they are written, in the package's folder, the
+    # console of each into a log of its own unless it names one.
+    printf 'D:\r\n'
+    examples=0
+    while IFS= read -r example; do
+        case $example in
+        CONVALL*) printf 'CALL D:\\%s\r\n' "$example" ;;
+        QUIRVEN*\>*) printf '%s\r\n' "$example" ;;
+        QUIRVEN*) printf '%s > C:\\LOGS\\R%s.LOG\r\n' "$example" "$((++examples))" ;;
+        *) printf '%s\r\n' "$example" ;;
+        esac
+    done < <(readme_examples)
+    printf 'C:\r\n'
 } >"$dos/CASES.BAT"
 
 start=$SECONDS
@@ -226,10 +307,10 @@ start=$SECONDS
 (
     ulimit -f 65536
     HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 dosbox \
-        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/zip" \
+        -conf .ci/dosbox.conf -c "mount c $dos" -c "mount d $scratch/user" -c "mount e $dos" \
         -c "imgmount a $scratch/floppy.img -t floppy" -c "c:" -c "CALL C:\\CASES.BAT" -c exit
 ) >"$scratch/dosbox.log" 2>&1 || { cat "$scratch/dosbox.log"; count_failure "DOSBox did not finish the cases"; }
-echo "DOSBox ran $((${#cases[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
+echo "DOSBox ran $((${#cases[@]} + ${#kept[@]} + ${#refusals[@]})) cases and the package's samples in $((SECONDS - start)) s"
 
 # The Linux build, through a pipe as a redirection into a file is on DOS: a
 # stream, which /dev/stdout writes into after the messages.
@@ -303,6 +384,22 @@ for refusal in "${refusals[@]}"; do
     fi
 done
 
+echo "== tables taken for the input"
+# The console of a table that cannot be created: the Linux build's, with a
+# folder of the table's name.
+for case in "${kept[@]}"; do
+    IFS='|' read -r id _ tail input table <<<"$case"
+    mkdir -p "$scratch/kept/$id/$table"
+    [ "$input" = /dev/stdin ] || cp examples/measurement.zeb "$scratch/kept/$id/$input"
+    (cd "$scratch/kept/$id" && "$linux_quirven" -fic "$input" -foc "$table" </dev/null) |
+        sed -e 's/$/\r/' >"$scratch/$id.expected"
+    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
+    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
+        count_failure "$id ($tail): the console is not as expected"
+        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
+    fi
+done
+
 echo "== too many words"
 refusal 'Chyba: prilis mnoho argumentu' >"$scratch/many.expected"
 if ! cmp -s "$scratch/many.expected" "$dos/LOGS/MANY.LOG"; then
@@ -332,10 +429,11 @@ echo "full disk: $items items of 20000 reached it, $size bytes"
 
 echo "== package"
 (cd "$scratch/zip" && find . | sort)
-expected=$(printf '%s\n' CHANGES.TXT LICENSE.TXT MANUAL.TXT QUIRVEN.EXE README.TXT)
-[ "$(cd "$scratch/zip" && find . ! -name M.TXT ! -name C.TXT -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+expected=$(printf '%s\n' CHANGES.TXT CONVALL.BAT COUNTS.TXT COUNTS.ZEB LICENSE.TXT MANUAL.TXT \
+    MEASURE.TXT MEASURE.ZEB QUIRVEN.EXE README.TXT)
+[ "$(cd "$scratch/zip" && find . -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
     count_failure "the package holds other files than"$'\n'"$expected"
-for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
+for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT CONVALL.BAT; do
     [ -f "$scratch/zip/$name" ] || continue
     # Plain ASCII, every line ending in CR LF.
     if LC_ALL=C grep -q -P '[^\x0D\x0A\x20-\x7E\x09\x0C]' "$scratch/zip/$name" ||
@@ -343,14 +441,51 @@ for name in README.TXT MANUAL.TXT LICENSE.TXT CHANGES.TXT; do
         count_failure "$name is not plain ASCII with CR LF line ends"
     fi
 done
+# The texts fit a DOS screen of 80 columns.
+for name in README.TXT MANUAL.TXT; do
+    tr -d '\r' <"$scratch/zip/$name" | awk -v name="$name" 'length($0) > 80 {
+        print name ":" NR ": " length($0) " columns"; wide = 1 } END { exit !wide }' &&
+        count_failure "$name has lines wider than 80 columns"
+done
+# The manual is written for DOS: nothing of Linux's files and shell, nor of
+# Windows'.
+grep -n -E 'umask|0600|gunzip|\$\(|README\.md|cmd\.exe|LF alone' "$scratch/zip/MANUAL.TXT" &&
+    count_failure "MANUAL.TXT speaks of other systems"
 (cd "$scratch/zip" && find . -type f | sed 's|^\./||' | grep -v -E '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$') &&
     count_failure "names that are not 8.3"
-same_tables measurement "$scratch/zip/M.TXT" || count_failure "the package's program wrote a wrong M.TXT"
-same_tables counts "$scratch/zip/C.TXT" || count_failure "the package's program wrote a wrong C.TXT"
-grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$dos/LOGS/ZIPM.LOG" || count_failure "no summary from the package's program"
+if ! cmp -s examples/measurement.zeb "$scratch/zip/MEASURE.ZEB" ||
+    ! cmp -s examples/counts.zeb "$scratch/zip/COUNTS.ZEB"; then
+    count_failure "the package's samples are not those of examples/"
+fi
+same_tables measurement "$scratch/zip/MEASURE.TXT" || count_failure "MEASURE.TXT is not the sample's table"
+same_tables counts "$scratch/zip/COUNTS.TXT" || count_failure "COUNTS.TXT is not the sample's table"
+
+echo "== the README's examples"
+readme_examples
+for log in "$dos"/LOGS/R*.LOG "$scratch/user/M.LOG"; do
+    ! grep -q '^Chyba: ' "$log" || count_failure "an example printed"$'\n'"$(grep '^Chyba: ' "$log")"
+done
+grep -q $'^Zapsano 48 cisel do 24 radku\r$' "$scratch/user/M.LOG" || count_failure "no summary in M.LOG"
+same_tables measurement "$scratch/user/M.TXT" "$scratch/user/TABLES/MEASURE.TXT" ||
+    count_failure "the examples' tables of MEASURE.ZEB are wrong"
+same_tables counts "$scratch/user/C.TXT" "$scratch/user/TABLES/COUNTS.TXT" ||
+    count_failure "the examples' tables of COUNTS.ZEB are wrong"
+
+echo "== CONVALL.BAT"
+same_tables measurement "$dos/CV/TABLES/M1.TXT" "$dos/CV/TABLES/-X.TXT" "$dos/CV/TABLES/M2.TXT" ||
+    count_failure "CONVALL.BAT M1 -X M2 wrote wrong tables"
+same_tables counts "$dos/CV/TABLES/C1.TXT" || count_failure "CONVALL.BAT -sl 3 -typl 1 C1 wrote a wrong table"
+for name in M1 -X M2; do
+    cmp -s examples/measurement.zeb "$dos/CV/$name.ZEB" || count_failure "CONVALL.BAT changed $name.ZEB"
+done
+cmp -s examples/counts.zeb "$dos/CV/C1.ZEB" || count_failure "CONVALL.BAT changed C1.ZEB"
+expected=$(printf '%s\n' ./-X.ZEB ./C1.ZEB ./M1.ZEB ./M2.ZEB ./TABLES/-X.TXT ./TABLES/C1.TXT \
+    ./TABLES/M1.TXT ./TABLES/M2.TXT | LC_ALL=C sort)
+[ "$(cd "$dos/CV" && find . -type f | LC_ALL=C sort)" = "$expected" ] ||
+    count_failure "CONVALL.BAT left other files: $(cd "$dos/CV" && find . -type f)"
 
 if [ "$failures" -ne 0 ]; then
     echo "dos: $failures failed"
     exit 1
 fi
-echo "dos: ${#cases[@]} cases as the Linux build, ${#refusals[@]} refusals, the full disk and the package passed"
+echo "dos: ${#cases[@]} cases as the Linux build, ${#kept[@]} tables taken for the input, ${#refusals[@]} refusals, the full disk and the package passed"

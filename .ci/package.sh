@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# CI: the manual page renders without warnings, with its Windows notes too,
-# and carries the build's version; `cmake --install` into an empty prefix puts
-# exactly the program, the page, the copyright file and the changelog there;
-# `cpack -G DEB` makes a package holding them, of the build's version, with
-# the licence and the newest release notes in it, that lintian accepts; as
-# root, that package installs, the installed program converts the samples and
-# `man` finds the page, and removing it leaves nothing. Last, another
-# maintainer set by the one CMake variable reaches the package and its
+# CI: the manual page renders without warnings, with its Windows and DOS
+# notes too, and carries the build's version; `cmake --install` into an empty
+# prefix puts exactly the program, the page, the copyright file and the
+# changelog there; `cpack -G DEB` makes a package holding them, of the build's
+# version, with the licence and the newest release notes in it, that lintian
+# accepts; as root, that package installs, the installed program converts the
+# samples and `man` finds the page, and removing it leaves nothing. Last,
+# another maintainer set by the one CMake variable reaches the package and its
 # changelog.
 # shellcheck source=.ci/lib/step.sh
 . "$(dirname "$0")/lib/step.sh"
@@ -59,9 +59,11 @@ echo "== manual page"
 page="$build/doc/quirven.1"
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
-# As the Windows package renders it, with its Windows notes.
-warnings=$(groff -man -ww -z -rwindows=1 "$page" 2>&1)
-[ -z "$warnings" ] || fail "groff warns about $page with -rwindows=1: $warnings"
+# As the Windows and DOS packages render it, with their systems' notes.
+for system in windows dos; do
+    warnings=$(groff -man -ww -z -r$system=1 "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page with -r$system=1: $warnings"
+done
 if command -v man >/dev/null; then
     warnings=$(man --warnings -l -E UTF-8 "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $page: $warnings"

@@ -32,7 +32,7 @@ place() {
     local work=$1 sample=$2 name
     shift 2
     for name in "$@"; do
-        mkdir -p "$work/$(dirname "$name")"
+        mkdir -p "$work/$(dirname -- "$name")"
         cp "examples/$sample.zeb" "$work/$name"
     done
 }
@@ -59,6 +59,15 @@ rm "$scratch/m2.txt"
 expect_status "$scratch" 1 env QUIRVEN="$quirven" sh "$loop" missing.zeb m2.zeb
 grep -qx 'Chyba: nelze otevrit soubor missing.zeb' "$scratch/err.log" || fail "no error shown for missing.zeb"
 same_tables measurement "$scratch/m2.txt"
+# A name that looks like an option is a name: in.zeb is not converted instead,
+# and out.txt is not touched.
+mkdir "$scratch/dash"
+place "$scratch/dash" measurement -x.zeb
+place "$scratch/dash" counts in.zeb
+echo kept >"$scratch/dash/out.txt"
+expect_status "$scratch/dash" 0 env QUIRVEN="$quirven" sh "$loop" -x.zeb
+same_tables measurement "$scratch/dash/-x.txt"
+[ "$(cat "$scratch/dash/out.txt")" = kept ] || fail "convert_all.sh -x.zeb wrote out.txt"
 
 echo "== convert_parallel.sh"
 parallel=$PWD/examples/convert_parallel.sh
@@ -77,6 +86,10 @@ grep -q '^Chyba: nelze otevrit soubor tree/sub/lost.zeb$' "$scratch/err.log" ||
 same_tables measurement "$scratch/tree/a.txt" "$scratch/tree/b c.txt" "$scratch/tree/sub/d.txt" \
     "$scratch/tree/sub/e.txt"
 expect_status "$scratch" 1 sh "$parallel" no-such-folder
+# A folder that looks like an option of find is a folder.
+place "$scratch" measurement -f/-y.zeb
+expect_status "$scratch" 0 env QUIRVEN="$quirven" sh "$parallel" -f
+same_tables measurement "$scratch/-f/-y.txt"
 
 echo "== convert_all.bat"
 lines=$(wc -l <examples/convert_all.bat)
@@ -100,6 +113,12 @@ same_tables measurement "$scratch/w1.txt"
 expect_status "$scratch" 0 "${batch[@]}" -sl 3 -typl 1 w3.zeb
 same_tables counts "$scratch/w3.txt"
 expect_status "$scratch" 1 "${batch[@]}" missing.zeb w2.zeb
-grep -q '^Chyba: nelze otevrit soubor missing.zeb' "$scratch/err.log" || fail "no error shown for missing.zeb"
+grep -q '^Chyba: nelze otevrit soubor \.\\missing\.zeb' "$scratch/err.log" ||
+    fail "no error shown for missing.zeb"
 same_tables measurement "$scratch/w2.txt"
+cp examples/convert_all.bat "$scratch/dash/"
+rm "$scratch/dash/-x.txt"
+expect_status "$scratch/dash" 0 "${batch[@]}" -x.zeb
+same_tables measurement "$scratch/dash/-x.txt"
+[ "$(cat "$scratch/dash/out.txt")" = kept ] || fail "convert_all.bat -x.zeb wrote out.txt"
 echo "== recipes pass"

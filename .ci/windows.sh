@@ -5,6 +5,10 @@
 # - the tests of names, start-up words and the console (the WindowsNames,
 #   WindowsWords and WindowsConsole suites); the console's own under script(1),
 #   since Wine gives a program a console only when it starts from a terminal;
+# - devices as the input: serial and parallel ports are refused at once, NUL
+#   reads as empty;
+# - the first steps of the package's README.txt, as written, with a %TEMP%
+#   whose path has a space;
 # - the program's redirected messages in the OEM code page of the locale;
 # - from cmd: a Czech name beside its look-alike converts the file named, and
 #   -fic /dev/stdin reads a redirect;
@@ -71,6 +75,47 @@ run_batch() {
     echo "$status"
 }
 
+# Devices as the input, given the program $1: COM1, AUX (COM1's other name),
+# PRN and LPT1, each made Linux's /dev/zero, which gives zeros without end,
+# end at once as inputs that cannot be opened; NUL and its other names read
+# as empty.
+check_devices() {
+    local folder=$WINEPREFIX/drive_c/devices device last
+    for device in com1 lpt1 prn; do
+        ln -sfn /dev/zero "$WINEPREFIX/dosdevices/$device"
+    done
+    mkdir -p "$folder"
+    for device in COM1 AUX PRN LPT1 com1.txt; do
+        last=$(cd "$folder" && { timeout 30 wine "$1" -fic "$device" -foc NUL || echo "exit status $?"; } |
+            tr -d '\r' | tail -n 1)
+        [ "$last" = "Chyba: nelze otevrit soubor $device" ] ||
+            fail "-fic $device under Wine ended with: $last"
+    done
+    for device in NUL nul.txt 'C:\devices\nul'; do
+        last=$(cd "$folder" && wine "$1" -fic "$device" -foc table.txt | tr -d '\r' | tail -n 1)
+        [ "$last" = "Zapsano 0 cisel do 0 radku" ] || fail "-fic $device under Wine ended with: $last"
+    done
+    [ ! -s "$folder/table.txt" ] || fail "NUL as the input gave a table"
+}
+
+# The first steps of README.txt, given the unpacked package's folder $1, as
+# written, in cmd, with a %TEMP% whose path has a space, as a user name may:
+# the table must be there and the same as the shipped one.
+check_first_steps() {
+    local temp=$WINEPREFIX/drive_c/users/Jan\ Novak/Temp status
+    mkdir -p "$temp"
+    {
+        printf '@echo off\r\nset "TEMP=C:\\users\\Jan Novak\\Temp"\r\n'
+        tr -d '\r' <"$1/README.txt" | sed -n '/^3\. Try the program/,/^   quirven prints/p' |
+            sed -n 's/^       \(.*\)$/\1/p' | sed 's/$/\r/'
+    } >"$temp/first.bat"
+    status=0
+    (cd "$temp" && timeout 300 wine cmd /c first.bat) >"$temp/first.out" 2>&1 || status=$?
+    [ "$status" = 0 ] || fail "README.txt's first steps exited with $status:"$'\n'"$(cat "$temp/first.out")"
+    same_tables measurement "$temp/measurement.txt"
+    [ ! -e "$WINEPREFIX/drive_c/users/Jan" ] || fail "README.txt's first steps wrote C:\\users\\Jan"
+}
+
 # Builds the target $1 with $2 processes and runs every check under each locale.
 check_target() {
     local target=$1 jobs=$2 build=build-$1 package program tools oem expected status name
@@ -85,6 +130,8 @@ check_target() {
     (cd "$tools" && cmake -E tar xf "$OLDPWD/$build/$package.zip")
     mv "$tools/$package" "$tools/quirven"
     program=$tools/quirven/quirven.exe
+    check_devices "$program"
+    check_first_steps "$tools/quirven"
 
     for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
         export LANG
@@ -156,7 +203,7 @@ C:\Tools\quirven\convert_all.bat "a!b.zeb" "x&y.zeb" missing.zeb "c^d (1).zeb" "
         for name in "a!b" "x&y" "c^d (1)" "with space"; do
             same_tables measurement "$data/names and more/$name.txt"
         done
-        LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor missing.zeb' "$data/quoted.err" ||
+        LC_ALL=C grep -aq '^Chyba: nelze otevrit soubor \.\\missing\.zeb' "$data/quoted.err" ||
             fail "no error shown for missing.zeb:"$'\n'"$(cat "$data/quoted.err")"
         echo "under $LANG: passed (the locale's code pages, OEM $oem)"
     done

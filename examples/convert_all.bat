@@ -25,7 +25,10 @@ rem is made absolute first.
 for %%Q in ("%QUIRVEN%") do if exist "%%~fQ" set "QUIRVEN=%%~fQ"
 set "SL=2"
 set "TYPL=0"
+rem The log is a file of this script's own, never one that is there already.
+:log
 set "LOG=%TEMP%\quirven-%RANDOM%.log"
+if exist "%LOG%" goto log
 set "FAILED=0"
 
 :options
@@ -46,16 +49,17 @@ if "%~1"=="-typl" (
 if "%~1"=="" goto done
 set "MATCHED="
 rem From the file's folder the names that quirven gets fit its limit of 127
-rem characters, however long the folder's name. (Wine's cmd takes no else
-rem and no rem inside a for block.)
+rem characters, however long the folder's name; behind .\ no name can be
+rem taken for an option (-x.zeb). (Wine's cmd takes no else and no rem inside
+rem a for block.)
 for %%F in (%1) do (
     set "MATCHED=1"
     set "HERE="
     if exist "%%~dpF" set "HERE=1"
     >"%LOG%" echo no folder %%~dpF
     if defined HERE pushd "%%~dpF"
-    if defined HERE if /i "%%~xF"==".zeb" "%QUIRVEN%" -fic "%%~nxF" -foc "%%~nF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
-    if defined HERE if /i not "%%~xF"==".zeb" "%QUIRVEN%" -fic "%%~nxF" -foc "%%~nxF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
+    if defined HERE if /i "%%~xF"==".zeb" "%QUIRVEN%" -fic ".\%%~nxF" -foc ".\%%~nF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
+    if defined HERE if /i not "%%~xF"==".zeb" "%QUIRVEN%" -fic ".\%%~nxF" -foc ".\%%~nxF.txt" -sl "%SL%" -typl "%TYPL%" >"%LOG%" 2>&1
     if defined HERE popd
     call :judge
     if defined SUMMARY for /f "usebackq tokens=1* delims= " %%A in ("%LOG%") do if "%%A"=="Zapsano" echo %%~F: %%A %%B

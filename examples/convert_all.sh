@@ -24,7 +24,12 @@ done
 failed=0
 for zeb in "$@"; do
     txt=${zeb%.zeb}.txt
-    log=$("$quirven" -fic "$zeb" -foc "$txt" -sl "$sl" -typl "$typl" 2>&1)
+    # Behind ./ no name can be taken for an option (-x.zeb).
+    case $zeb in
+    -*) fic=./$zeb foc=./$txt ;;
+    *) fic=$zeb foc=$txt ;;
+    esac
+    log=$("$quirven" -fic "$fic" -foc "$foc" -sl "$sl" -typl "$typl" 2>&1)
     if printf '%s\n' "$log" | grep -q '^Chyba: ' ||
         ! printf '%s\n' "$log" | grep -q '^Zapsano '; then
         printf '%s: failed\n' "$zeb" >&2

@@ -24,8 +24,14 @@ done
 
 [ $# -ge 1 ] || { echo "usage: convert_parallel.sh [-j JOBS] [-sl COLUMNS] [-typl TYPE] FOLDER..." >&2; exit 1; }
 # find's own failure would be lost in the pipe: check the folders first.
+# Behind ./ no folder can be taken for an expression of find (-x, !, ().
 for folder in "$@"; do
+    shift
     [ -d "$folder" ] || { echo "$folder: no folder" >&2; exit 1; }
+    case $folder in
+    -* | '!' | '(' | ')' | ',') folder=./$folder ;;
+    esac
+    set -- "$@" "$folder"
 done
 find "$@" -name '*.zeb' ! -type d -print0 |
     xargs -0 -n 1 -P "$jobs" sh "$here/convert_all.sh" -sl "$sl" -typl "$typl" ||

@@ -11,6 +11,13 @@
 // 8.3 ones, which cut each part of a longer name to 8 and 3 characters. DOS
 // keeps no name of an open handle, so the identity of each file opened is
 // worked out from its name when it is opened and kept with its handle.
+//
+// That identity is DOS's canonical name (TRUENAME), which tells every spelling
+// of a file on one drive letter, but not one folder under two letters (SUBST,
+// a folder that DOSBox mounts twice, a network share). So an existing table
+// whose size, date, time and first and last blocks are those of an open input
+// is taken for that input: a true copy of the input is refused too, which
+// loses nothing, and the input itself never passes.
 
 namespace {
 
@@ -22,7 +29,8 @@ constexpr std::size_t LARGEST_CALL = 0xFFFF;
 struct KnownHandle {
     FileHandle handle;
     FileIdentity identity;
-    bool empty;  // the null device, which reads nothing
+    bool empty;       // the null device, which reads nothing
+    bool input_file;  // an input on a disk, opened by its name or redirected
 };
 // The input and the table are open at once; a little room beyond.
 constexpr std::size_t MOST_KNOWN = 4;
@@ -112,10 +120,12 @@ void make_raw(FileHandle file, std::uint16_t device)
     int21(r);
 }
 
-void remember(FileHandle file, const FileIdentity& identity, bool empty)
+KnownHandle* remember(const KnownHandle& handle)
 {
-    if (known_count < MOST_KNOWN)
-        known_handles[known_count++] = {file, identity, empty};
+    if (known_count == MOST_KNOWN)
+        return nullptr;
+    known_handles[known_count] = handle;
+    return &known_handles[known_count++];
 }
 
 const KnownHandle* known(FileHandle file)
@@ -126,32 +136,104 @@ const KnownHandle* known(FileHandle file)
     return nullptr;
 }
 
-// Keeps what is known of a file just opened by name; devices have no identity.
-// The null device reads as an empty file, as DOS has it, though DOSBox's gives
-// zeros without end.
-FileHandle opened(FileHandle file, const char* name)
+// Moves the file pointer by 0 from where how says (1, where it is; 2, the end)
+// and gives its new place, or -1.
+std::int64_t pointer_moved(FileHandle file, std::uint8_t how)
 {
-    if (file == NO_FILE)
-        return NO_FILE;
-    const std::uint16_t device = device_information(file);
-    if ((device & CHARACTER_DEVICE) != 0) {
-        make_raw(file, device);
-        remember(file, {}, (device & NULL_DEVICE) != 0);
-    } else {
-        remember(file, identity_of_canonical(name), false);
-    }
-    return file;
+    DosRegisters r = {static_cast<std::uint16_t>(0x4200 | how), static_cast<std::uint16_t>(file),
+                      0, 0, 0, 0};
+    if (int21(r) != 0)
+        return -1;
+    return (std::int64_t{r.dx} << 16) | r.ax;
 }
 
-// Opens the file for writing, or creates it; an existing one keeps its bytes.
-FileHandle open_or_create(const char* name)
+// What tells two files apart without reading them: the size and the date and
+// time of the last change.
+struct Stamp {
+    std::int64_t size;
+    std::uint16_t date;
+    std::uint16_t time;
+};
+
+// The stamp of an open file, whose pointer stays where it was; 0, or -1.
+int stamp_of(FileHandle file, Stamp& stamp)
 {
+    DosRegisters r = {0x5700, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
+    const std::int64_t at = pointer_moved(file, 1);
+    if (int21(r) != 0 || at < 0)
+        return -1;
+    stamp = {pointer_moved(file, 2), r.dx, r.cx};
+    return stamp.size >= 0 && seek_file(file, at) == 0 ? 0 : -1;
+}
+
+// A block as a disk holds it, the first and the last of a file compared.
+constexpr std::size_t BLOCK_BYTES = 512;
+
+// Whether the blocks at offset of two files can be read and hold other bytes.
+bool blocks_differ(FileHandle a, FileHandle b, std::int64_t offset)
+{
+    char block_a[BLOCK_BYTES];
+    char block_b[BLOCK_BYTES];
+    if (seek_file(a, offset) != 0 || seek_file(b, offset) != 0)
+        return false;
+    const std::int32_t count_a = dos_read(static_cast<std::uint16_t>(a), block_a, BLOCK_BYTES);
+    const std::int32_t count_b = dos_read(static_cast<std::uint16_t>(b), block_b, BLOCK_BYTES);
+    if (count_a < 0 || count_b < 0)
+        return false;
+    return count_a != count_b ||
+           std::memcmp(block_a, block_b, static_cast<std::size_t>(count_a)) != 0;
+}
+
+// Whether the existing table, open for writing under name, cannot be told from
+// the open input: the same stamp, and the same first and last blocks, read
+// through a handle of its own. What cannot be looked at counts as alike; the
+// input's pointer is put back where it was.
+bool alike(FileHandle input, FileHandle table, const char* name)
+{
+    Stamp in = {};
+    Stamp out = {};
+    if (stamp_of(input, in) != 0 || stamp_of(table, out) != 0)
+        return true;
+    if (in.size != out.size || in.date != out.date || in.time != out.time)
+        return false;
+    const std::int64_t at = pointer_moved(input, 1);
+    const std::int32_t reader = dos_open(name, READ_ONLY);
+    if (at < 0 || reader < 0)
+        return true;
+    const std::int64_t last = in.size > std::int64_t{BLOCK_BYTES} ? in.size - BLOCK_BYTES : 0;
+    const bool differ = blocks_differ(input, reader, 0) || blocks_differ(input, reader, last);
+    dos_close(static_cast<std::uint16_t>(reader));
+    return seek_file(input, at) != 0 || !differ;
+}
+
+// An existing table alike an open input gets the input's identity, which
+// create_table refuses.
+void take_for_an_input(KnownHandle& table, const char* name)
+{
+    for (std::size_t i = 0; i < known_count; ++i) {
+        KnownHandle& input = known_handles[i];
+        if (input.input_file && alike(input.handle, table.handle, name)) {
+            input.identity.known = true;
+            table.identity = {input.identity.volume, input.identity.file, true, true};
+            return;
+        }
+    }
+}
+
+// Opens the file for writing, or creates it; an existing one keeps its bytes,
+// and existed tells which.
+FileHandle open_or_create(const char* name, bool& existed)
+{
+    constexpr std::uint16_t OPENED = 1;  // the action 716Ch took
     DosRegisters r = {0x716C, WRITE_ONLY, NORMAL_FILE, 0x11, offset_of(name), 0};
     const int status = int21(r);
-    if (!long_names_missing(r))
+    if (!long_names_missing(r)) {
+        existed = r.cx == OPENED;
         return status == 0 ? r.ax : NO_FILE;
+    }
     r = {0x3D00 | WRITE_ONLY, 0, 0, offset_of(name), 0, 0};
-    if (int21(r) == 0)
+    existed = int21(r) == 0;
+    if (existed)
         return r.ax;
     if (r.ax != ERROR_FILE_NOT_FOUND)
         return NO_FILE;
@@ -160,31 +242,63 @@ FileHandle open_or_create(const char* name)
     return int21(r) == 0 ? r.ax : NO_FILE;
 }
 
-FileHandle open_name(const char* name, std::uint16_t access)
+// A standard handle, duplicated: a stream, never emptied, though it may be
+// redirected from or into a file, which is then an input file like another.
+FileHandle open_standard(std::uint16_t standard, std::uint16_t access)
 {
-    const Opened target = dos_name(name);
-    if (target.standard >= 0) {
-        const FileHandle file = duplicate(static_cast<std::uint16_t>(target.standard));
-        // A stream, never emptied, though it may be redirected into a file.
-        if (file != NO_FILE)
-            remember(file, {}, false);
-        return file;
+    const FileHandle file = duplicate(standard);
+    if (file != NO_FILE) {
+        const bool on_disk = (device_information(file) & CHARACTER_DEVICE) == 0;
+        remember({file, {}, false, access == READ_ONLY && on_disk});
     }
-    const FileHandle file =
-        access == READ_ONLY ? dos_open(target.name, READ_ONLY) : open_or_create(target.name);
-    return opened(file, target.name);
+    return file;
 }
 
 }  // namespace
 
+// A device is read only when it is the null device, which reads as an empty
+// file, as DOS has it, though DOSBox's gives zeros without end: any other (PRN,
+// AUX, COM1, CON, ...) would give bytes without end, or wait for a key.
 FileHandle open_input(const char* name)
 {
-    return open_name(name, READ_ONLY);
+    const Opened target = dos_name(name);
+    if (target.standard >= 0)
+        return open_standard(static_cast<std::uint16_t>(target.standard), READ_ONLY);
+    const std::int32_t file = dos_open(target.name, READ_ONLY);
+    if (file < 0)
+        return NO_FILE;
+    const std::uint16_t device = device_information(file);
+    if ((device & CHARACTER_DEVICE) == 0) {
+        remember({file, identity_of_canonical(target.name), false, true});
+    } else if ((device & NULL_DEVICE) != 0) {
+        remember({file, {}, true, false});
+    } else {
+        dos_close(static_cast<std::uint16_t>(file));
+        return NO_FILE;
+    }
+    return file;
 }
 
+// A device (CON, PRN, NUL, ...) takes the table as it is.
 FileHandle open_table(const char* name)
 {
-    return open_name(name, WRITE_ONLY);
+    const Opened target = dos_name(name);
+    if (target.standard >= 0)
+        return open_standard(static_cast<std::uint16_t>(target.standard), WRITE_ONLY);
+    bool existed = false;
+    const FileHandle file = open_or_create(target.name, existed);
+    if (file == NO_FILE)
+        return NO_FILE;
+    const std::uint16_t device = device_information(file);
+    if ((device & CHARACTER_DEVICE) != 0) {
+        make_raw(file, device);
+        remember({file, {}, false, false});
+    } else if (KnownHandle* table =
+                   remember({file, identity_of_canonical(target.name), false, false})) {
+        if (existed)
+            take_for_an_input(*table, target.name);
+    }
+    return file;
 }
 
 FileIdentity identity_of(FileHandle file)

@@ -73,6 +73,20 @@ HANDLE open_by_name(const char* name, DWORD access, DWORD disposition, DWORD fla
     return CreateFileW(wide, access, SHARE_ALL, nullptr, disposition, flags, nullptr);
 }
 
+// Whether name leads to the null device: Windows gives a device the full name
+// \\.\NAME, whatever folder or extension the name has ("nul.txt", "C:\x\NUL").
+// The name, not the device, tells: Wine gives every device of Linux's memory
+// driver, /dev/zero among them, the null device's type.
+bool names_null_device(const char* name)
+{
+    constexpr wchar_t null_device[] = L"\\\\.\\NUL";
+    constexpr DWORD length = sizeof null_device / sizeof null_device[0] - 1;
+    wchar_t wide[WIDE_NAME_SIZE];
+    wchar_t full[length + 1];
+    return wide_name(name, wide) && GetFullPathNameW(wide, length + 1, full, nullptr) == length &&
+           CompareStringOrdinal(full, -1, null_device, -1, TRUE) == CSTR_EQUAL;
+}
+
 // WriteFileGather takes only whole pages of unbuffered files: a call writes (as
 // much as it takes of) the first span alone.
 std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count*/)
@@ -86,13 +100,21 @@ std::int64_t gather_call(FileHandle file, const Span* spans, std::size_t /*count
 
 }  // namespace
 
-// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted.
+// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, as wanted. Of
+// the character devices only the null device is read, which gives no bytes:
+// any other (COM1, AUX, PRN, CON) would give bytes without end, or wait for a
+// key.
 FileHandle open_input(const char* name)
 {
     if (DWORD stream = standard_stream(name))
         return open_standard(stream);
-    return file_handle(open_by_name(name, GENERIC_READ, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
+    HANDLE h = open_by_name(name, GENERIC_READ, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && !names_null_device(name)) {
+        CloseHandle(h);
+        return NO_FILE;
+    }
+    return file_handle(h);
 }
 
 FileHandle open_table(const char* name)

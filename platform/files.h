@@ -14,7 +14,9 @@ inline constexpr FileHandle NO_FILE = -1;
 
 // Which file an open handle or a name is. Two names of one file (links, "./a"
 // beside "a", a path through "..", a name in other letter case where the file
-// system ignores case) have one identity.
+// system ignores case) have one identity. On DOS, whose canonical names cannot
+// tell one folder under two drive letters, an existing table that cannot be
+// told from an open input has the input's identity.
 struct FileIdentity {
     std::uint64_t volume;
     std::uint64_t file;
@@ -28,7 +30,9 @@ inline bool same_file(const FileIdentity& a, const FileIdentity& b)
 }
 
 // Opens an existing file for reading, in binary mode; a folder counts as a file
-// that cannot be opened. Returns NO_FILE on failure.
+// that cannot be opened, and so, on DOS and Windows, does a device other than
+// the null device (PRN, COM1, ...), which would give bytes without end or wait
+// for a key. Returns NO_FILE on failure.
 FileHandle open_input(const char* name);
 
 // Opens the table for writing, in binary mode, creating it (for its owner only)

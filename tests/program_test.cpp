@@ -67,6 +67,13 @@ TEST(Program, ConversionFailuresStillExitWithZero)
                    banner + parameters("\xc3\xa9.zeb", "\xc3\x89.zeb", "2", "0") +
                        "Chyba: nelze otevrit soubor \xc3\xa9.zeb\n"},
                   dir.root);
+    // Two spellings of a file that does not exist name no file: the input
+    // cannot be opened, and the command line is no refusal.
+    expect_course({{"-fic", "missing.zeb", "-foc", "./missing.zeb"},
+                   banner + parameters("missing.zeb", "./missing.zeb", "2", "0") +
+                       "Chyba: nelze otevrit soubor missing.zeb\n"},
+                  dir.root);
+    EXPECT_FALSE(file_exists(dir.path("missing.zeb")));
 }
 
 // A device is read and written as it is, never emptied: the null device gives
