@@ -90,11 +90,12 @@ struct RoundingPass {
 {
     const RoundingPass c = {avx2::scaling_constants(), avx2::rounding_constants()};
     avx2::ScaledBatch scaled = avx2::scale_batch(from, c.scaling);
+    avx2::RoundedBatch rounded{};
     for (std::size_t j = 0; j < count; ++j) {
         const unsigned char* at = from + 32 * j;
         const avx2::ScaledBatch next_scaled =
             avx2::scale_batch(at < last ? at + 32 : at, c.scaling);
-        avx2::RoundedBatch rounded = avx2::round_batch(scaled, c.rounding, c.scaling);
+        rounded = avx2::round_batch(scaled, c.rounding, c.scaling);
         if (avx2::needs_settling(rounded) && !scaled.unusual) [[unlikely]]
             settle_close_calls(rounded, at);
         rounded = avx2::carried(rounded, c.rounding);
@@ -104,8 +105,8 @@ struct RoundingPass {
         scaled = next_scaled;
     }
     for (std::size_t j = count; j < count + 2; ++j) {
-        chunk.digits[j] = chunk.digits[count - 1];
-        chunk.exponent[j] = chunk.exponent[count - 1];
+        _mm256_store_si256(&chunk.digits[j], rounded.digits);
+        _mm256_store_si256(&chunk.exponent[j], rounded.exponent);
     }
 }
 
