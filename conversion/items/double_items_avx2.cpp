@@ -65,9 +65,9 @@ QUIRVEN_AVX2 inline void settle_close_calls(avx2::RoundedBatch& rounded, const u
 
 // A run is written in chunks of batches in two passes: the first scales and rounds
 // them, the second makes and stores their items. Each pass's constants then stay
-// in registers, which all of them at once would not. The chunk holds one batch
-// more, a copy of its last, for the second pass to make the items of beside the
-// storing of its last.
+// in registers, which all of them at once would not. The chunk holds two batches
+// more, copies of its last, for the second pass, which makes the groups of digits
+// of two batches ahead of the one it stores.
 constexpr std::size_t CHUNK_BATCHES = 64;
 
 struct alignas(32) RoundedChunk {
