@@ -373,15 +373,20 @@ refusal() {
     (cd "$linux/WORK" && "$linux_quirven" -sl) | tail -n +3 | sed -e 's/$/\r/'
 }
 
+# Case $1 ($2) ended with status 0 and its console is $scratch/$1.expected.
+expect_console() {
+    [ ! -e "$dos/ST/$1" ] || count_failure "$1 ($2): exit status not 0"
+    if ! cmp -s "$scratch/$1.expected" "$dos/LOGS/$1.LOG"; then
+        count_failure "$1 ($2): the console is not as expected"
+        show_difference "$scratch/$1.expected" "$dos/LOGS/$1.LOG" expected dos
+    fi
+}
+
 echo "== refusals"
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r id tail word <<<"$refusal"
     refusal "Chyba: nelze cist soubor argumentu $word" >"$scratch/$id.expected"
-    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
-    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
-        count_failure "$id ($tail): the console is not as expected"
-        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
-    fi
+    expect_console "$id" "$tail"
 done
 
 echo "== tables taken for the input"
@@ -393,11 +398,7 @@ for case in "${kept[@]}"; do
     [ "$input" = /dev/stdin ] || cp examples/measurement.zeb "$scratch/kept/$id/$input"
     (cd "$scratch/kept/$id" && "$linux_quirven" -fic "$input" -foc "$table" </dev/null) |
         sed -e 's/$/\r/' >"$scratch/$id.expected"
-    [ ! -e "$dos/ST/$id" ] || count_failure "$id ($tail): exit status not 0"
-    if ! cmp -s "$scratch/$id.expected" "$dos/LOGS/$id.LOG"; then
-        count_failure "$id ($tail): the console is not as expected"
-        show_difference "$scratch/$id.expected" "$dos/LOGS/$id.LOG" expected dos
-    fi
+    expect_console "$id" "$tail"
 done
 
 echo "== too many words"
