@@ -21,12 +21,13 @@
 namespace avx2 {
 
 // The shuffle of a value's 16 digit bytes (the exponent's three, then the 13) into
-// an item, -128 for a byte of none, and what is added to each byte: '0' to a digit,
-// a character of its own to the others.
-struct alignas(32) ItemPlan {
+// an item, -128 for a byte of none, what is added to each byte ('0' to a digit, a
+// character of its own to the others), and the item's length with its separator.
+// 128 bytes, so that an item's byte of needs times 8 is its plan's offset.
+struct alignas(128) ItemPlan {
     char order[32];
     char characters[32];
-    std::size_t length;  // the item and its separator
+    std::size_t length;
 };
 
 // Plan 1 * wide + 2 * last + 4 * negative exponent + 8 * negative.
@@ -76,48 +77,42 @@ consteval ItemPlans item_plans()
 
 inline constexpr ItemPlans ITEM_PLANS = item_plans();
 
-// What an item needs, in the eight bits of its lane in a byte mask: two for a
-// three-digit exponent, two for a line end, two for a negative exponent and two
-// for a minus sign; and for each such byte its plan.
-struct PlansByNeeds {
-    const ItemPlan* plan[256];
+// What each item needs, a byte an item: its plan number times 16. Bit 4 is a wide
+// exponent, 5 a line end, 6 a negative exponent and 7 a minus sign.
+inline constexpr std::uint32_t LINE_END_NEED = 0x20;
+
+// For each mask of the items of a batch that end a line, their line-end needs.
+struct LineEndNeeds {
+    std::uint32_t needs[16];
 };
 
-consteval PlansByNeeds plans_by_needs()
+consteval LineEndNeeds line_end_needs()
 {
-    PlansByNeeds plans{};
-    for (int needs = 0; needs < 256; ++needs)
-        plans.plan[needs] = &ITEM_PLANS.plan[(needs & 1) | (needs >> 1 & 2) | (needs >> 2 & 4) |
-                                            (needs >> 3 & 8)];
-    return plans;
-}
-
-inline constexpr PlansByNeeds PLANS_BY_NEEDS = plans_by_needs();
-
-// For each mask of the items of a batch that end a line, all ones in their lanes.
-struct LineEndLanes {
-    alignas(32) std::int64_t lanes[16][4];
-};
-
-consteval LineEndLanes line_end_lanes()
-{
-    LineEndLanes ends{};
+    LineEndNeeds ends{};
     for (int mask = 0; mask < 16; ++mask)
         for (int i = 0; i < 4; ++i)
-            ends.lanes[mask][i] = (mask >> i & 1) != 0 ? -1 : 0;
+            if ((mask >> i & 1) != 0)
+                ends.needs[mask] |= LINE_END_NEED << (8 * i);
     return ends;
 }
 
-inline constexpr LineEndLanes LINE_END_LANES = line_end_lanes();
+inline constexpr LineEndNeeds LINE_END_NEEDS = line_end_needs();
+
+// The byte shuffle that gathers an item's needs into the upper half of its lane,
+// from a lane whose byte 1 tells a wide exponent, byte 3 its sign and byte 7 the
+// value's sign.
+inline constexpr char NEEDS_ORDER[16] = {-128, -128, -128, -128, 1, -128, 3, 7,
+                                         -128, -128, -128, -128, 9, -128, 11, 15};
 
 // The step's constants, for a loop to make once.
 struct ImageConstants {
     __m256i narrow;  // 99
+    __m256i needs_order;
 };
 
 QUIRVEN_AVX2 inline ImageConstants image_constants()
 {
-    return {constant_epi64(99)};
+    return {constant_epi64(99), opaque(each_lane(NEEDS_ORDER))};
 }
 
 QUIRVEN_AVX2 inline __m256i load(const char (&bytes)[32])
@@ -132,27 +127,35 @@ struct ItemBatch {
     std::uint32_t needs;
 };
 
-// The items of a rounded batch whose close calls are settled and carried, those
-// of lasts ending a line.
-QUIRVEN_AVX2 inline ItemBatch items_of(const RoundedBatch& rounded, std::uint32_t lasts,
-                                       const DigitConstants& digit_constants,
-                                       const ImageConstants& c)
+// A batch on its way there: its groups of digits.
+struct GroupBatch {
+    __m256i groups;
+    std::uint32_t needs;
+};
+
+// The groups of a rounded batch whose close calls are settled and carried, with the
+// line-end needs of those that end a line.
+QUIRVEN_AVX2 inline GroupBatch groups_of(const RoundedBatch& rounded, std::uint32_t line_ends,
+                                         const DigitConstants& digit_constants,
+                                         const ImageConstants& c)
 {
     const __m256i exponent = rounded.exponent;
-    // In the low 32 bits of each lane; their upper ones are 0 or 1, and so are not wide.
+    // In the low 32 bits of each lane; the upper ones hold none.
     const __m256i magnitude = _mm256_abs_epi32(exponent);
-    const DigitBytes digits = digit_bytes(rounded.digits, magnitude, rounded.zero, digit_constants);
-    const __m256i wide = _mm256_cmpgt_epi32(magnitude, c.narrow);
-    const __m256i line_end =
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(LINE_END_LANES.lanes[lasts]));
-    // Negative zero takes no minus sign. The exponent is negative in all its upper
-    // bits, the value in all the upper half of its sign's 32-bit shift.
-    const __m256i negative =
-        _mm256_andnot_si256(rounded.zero, _mm256_srai_epi32(rounded.bits, 31));
-    __m256i needs = _mm256_blend_epi16(wide, line_end, 0x22);
-    needs = _mm256_blend_epi16(needs, exponent, 0x44);
-    needs = _mm256_blend_epi16(needs, negative, 0x88);
-    return {digits.even, digits.odd, static_cast<std::uint32_t>(_mm256_movemask_epi8(needs))};
+    const __m256i groups = digit_groups(rounded.digits, magnitude, digit_constants);
+    // Byte 1 of a lane from the comparison, bytes 3 and 7 the signs of the exponent
+    // and the value.
+    const __m256i signs =
+        _mm256_blend_epi16(exponent, _mm256_cmpgt_epi32(magnitude, c.narrow), 0x11);
+    const auto needs = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_shuffle_epi8(signs, c.needs_order)));
+    return {groups, needs | line_ends};
+}
+
+QUIRVEN_AVX2 inline ItemBatch items_of(const GroupBatch& batch, const DigitConstants& c)
+{
+    const DigitBytes digits = digit_bytes(batch.groups, c);
+    return {digits.even, digits.odd, batch.needs};
 }
 
 // Writes the items of a batch and returns the end of the last.
@@ -164,8 +167,10 @@ QUIRVEN_AVX2 inline char* store_items(char* out, const ItemBatch& items)
         _mm256_permute2x128_si256(items.even, items.even, 0x11),
         _mm256_permute2x128_si256(items.odd, items.odd, 0x11),
     };
+    const auto* plans = reinterpret_cast<const char*>(&ITEM_PLANS);
     for (unsigned i = 0; i < 4; ++i) {
-        const ItemPlan& plan = *PLANS_BY_NEEDS.plan[items.needs >> (8 * i) & 0xFF];
+        const auto& plan = *reinterpret_cast<const ItemPlan*>(
+            plans + 8 * std::size_t{items.needs >> (8 * i) & 0xFF});
         const __m256i item =
             _mm256_add_epi8(_mm256_shuffle_epi8(values[i], load(plan.order)), load(plan.characters));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), item);

@@ -15,7 +15,7 @@
 // rounding m * low, 2^-61.7 from the power, 2^-61 from adding the two small terms.
 
 #include "conversion/items/avx2.h"
-#include "conversion/items/powers_of_ten.h"
+#include "conversion/items/power_pairs.h"
 #include "conversion/items/zeb_values.h"
 
 #include <climits>
@@ -27,9 +27,10 @@ namespace avx2 {
 // zero, of either sign, takes k = 0 and is scaled to zero by its row. Lanes of
 // subnormals, Inf and NaN hold no meaning.
 struct ScaledBatch {
-    __m256i bits;
-    __m256i zero;    // all ones in the lanes of zero
-    __m256i decade;  // k, in 64 bits
+    // k in the low 32 bits of each lane; in the upper ones the value's upper 32 bits,
+    // whose top bit is its sign, or zero for zero. Adding 1 or 2 to them, as the next
+    // decade and a carry do, leaves that bit as it is for every finite value.
+    __m256i decade;
     __m256d high;
     __m256d low;
     bool unusual;    // a subnormal, Inf or NaN among the values
@@ -82,8 +83,9 @@ QUIRVEN_AVX2 inline ScaledBatch scale_batch(const unsigned char* from, const Sca
     // that a 32-bit shift of each half of a 64-bit lane leaves the quotient, its
     // sign in the upper half.
     const __m256i binade = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), c.exponent_bias);
-    const __m256i decade =
-        _mm256_andnot_si256(zero, _mm256_srai_epi32(_mm256_mul_epi32(binade, c.log10_2), 18));
+    const __m256i decade = _mm256_andnot_si256(
+        zero, _mm256_blend_epi32(_mm256_srai_epi32(_mm256_mul_epi32(binade, c.log10_2), 18), bits,
+                                 0xAA));
     const __m256d significand =
         _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, c.fraction_bits), c.one));
 
@@ -94,7 +96,7 @@ QUIRVEN_AVX2 inline ScaledBatch scale_batch(const unsigned char* from, const Sca
     // The rows of zero, subnormals, Inf and NaN are zero: any such lane not zero.
     const __m256i scaled_to_zero =
         _mm256_castpd_si256(_mm256_cmp_pd(high, _mm256_setzero_pd(), _CMP_EQ_OQ));
-    return {bits, zero, decade, high, low, _mm256_testc_si256(zero, scaled_to_zero) == 0};
+    return {decade, high, low, _mm256_testc_si256(zero, scaled_to_zero) == 0};
 }
 
 }  // namespace avx2

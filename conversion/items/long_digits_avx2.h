@@ -5,11 +5,10 @@
 //
 // Each magnitude x is cut into three groups below 10^4: x / 10^8, then
 // (x / 10^4) modulo 10^4 and x modulo 10^4. x / 10^4 is x * 0xD1B71759 >> 45,
-// exact for every 32-bit x, one 64-bit product a 32-bit lane. Its quotient by
-// 10^4, below 43, is the floor of (q + 1/2) * 10^-4 in single precision, whose
-// fraction lies at least 10^-4 / 2 from a whole number while its error stays
-// below 3 * 10^-6. The remainders are below 2^16, so the low 16 bits of the
-// products and differences give them. The two lower groups of each value are then
+// exact for every 32-bit x, and x / 10^8 is x * 0x55E63B89 >> 57, exact up to
+// 2^31 (as a search of them all shows), one 64-bit product a 32-bit lane each,
+// side by side. The remainders are below 2^16, so the low 16 bits of the products
+// and differences give them. The two lower groups of each value are then
 // split into hundreds and tens in 16-bit lanes, sixteen groups a register.
 
 #include "conversion/items/avx2.h"
@@ -19,15 +18,14 @@ namespace avx2 {
 // The step's constants, for a loop to make once.
 struct LongDigitConstants {
     __m256i by_ten_thousands;  // 0xD1B71759, in 64 bits
-    __m256 ten_thousandth;     // 10^-4
-    __m256 half_ten_thousandth;
+    __m256i by_hundred_millions;  // 0x55E63B89
     __m256i ten_thousand;      // in 16 bits
     DigitSplits splits;
 };
 
 QUIRVEN_AVX2 inline LongDigitConstants long_digit_constants()
 {
-    return {constant_epi64(0xD1B71759), constant_ps(1e-4f), constant_ps(0.5e-4f),
+    return {constant_epi64(0xD1B71759), constant_epi64(0x55E63B89),
             constant_epi16(10000), digit_splits()};
 }
 
@@ -46,11 +44,12 @@ QUIRVEN_AVX2 inline LongDigits long_digits(__m256i x, const LongDigitConstants& 
     // x / 10^4: the quotient of the even lanes in the low half of their 64-bit
     // product, of the odd ones in the high half of theirs.
     const __m256i even_quotients = _mm256_srli_epi64(_mm256_mul_epu32(x, c.by_ten_thousands), 45);
-    const __m256i odd_quotients =
-        _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), c.by_ten_thousands), 13);
+    const __m256i odd = _mm256_srli_epi64(x, 32);
+    const __m256i odd_quotients = _mm256_srli_epi64(_mm256_mul_epu32(odd, c.by_ten_thousands), 13);
     const __m256i q = _mm256_blend_epi32(even_quotients, odd_quotients, 0xAA);
-    const __m256i above = _mm256_cvttps_epi32(
-        _mm256_fmadd_ps(_mm256_cvtepi32_ps(q), c.ten_thousandth, c.half_ten_thousandth));
+    const __m256i above = _mm256_blend_epi32(
+        _mm256_srli_epi64(_mm256_mul_epu32(x, c.by_hundred_millions), 57),
+        _mm256_srli_epi64(_mm256_mul_epu32(odd, c.by_hundred_millions), 25), 0xAA);
     const __m256i middle = _mm256_sub_epi16(q, _mm256_mullo_epi16(above, c.ten_thousand));
     const __m256i low = _mm256_sub_epi16(x, _mm256_mullo_epi16(q, c.ten_thousand));
     const __m256i groups = _mm256_blend_epi16(middle, _mm256_slli_epi32(low, 16), 0xAA);

@@ -7,29 +7,28 @@
 
 // How it works. The digits of each magnitude (long_digits_avx2.h) and their number
 // (long_lengths_avx2.h) come from vector arithmetic; each item is assembled in a
-// 16-byte field, two fields to a register:
-//   bytes 0-7   the last eight digits      byte 10  '-'
-//   bytes 8-9   the two digits above them  byte 11  TAB, or the CR of CR LF
-//                                          byte 12  LF
-// TEXT_ORDER gives the field byte of each position of the full text: '-', ten
-// digits, separator. A byte shuffle then takes the item out of the full text, from
-// past its leading zeros, or from the '-' for a negative item's first byte.
+// 16-byte field, two fields to a register, in the order of its text:
+//   bytes 0-1   TAB, or CR LF             bytes 6-7   the two digits above the last eight
+//   byte 5      '-'                       bytes 8-15  the last eight digits
+// A byte shuffle then takes the item out of the field: from past its leading zeros,
+// or from the '-' for a negative item's first byte, to the last digit, and on into
+// the separator, since a shuffle reads its indices modulo 16.
 
 namespace {
 
-constexpr char TEXT_ORDER[16] = {10, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15};
-constexpr char FIELD_CONSTANTS[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
-                                      '0', '0', '-', 0,   '\n', 0,   0,   0};
+constexpr char MINUS_AT = 5;
+constexpr char FIELD_CONSTANTS[16] = {0,   0,   0,   0,   0,   '-', '0', '0',
+                                      '0', '0', '0', '0', '0', '0', '0', '0'};
 
 // The loop's constants, made once.
 struct Constants {
     avx2::LongDigitConstants digits;
     avx2::LengthConstants lengths;
-    __m256i eleven;
+    __m256i sixteen;
     __m256i one;
-    __m256i tab;  // in the top byte
-    __m256i cr_less_tab;
-    __m256i text_order;
+    __m256i minus_at;
+    __m256i tab;
+    __m256i cr_lf_less_tab;
     __m256i field_constants;
     __m256i positions;
     __m256i lane_bits;
@@ -41,11 +40,11 @@ QUIRVEN_AVX2 inline Constants make_constants()
     Constants c{};
     c.digits = avx2::long_digit_constants();
     c.lengths = avx2::length_constants();
-    c.eleven = avx2::constant_epi32(11);
+    c.sixteen = avx2::constant_epi32(16);
     c.one = avx2::constant_epi32(1);
-    c.tab = avx2::constant_epi32('\t' << 24);
-    c.cr_less_tab = avx2::constant_epi32(('\r' - '\t') << 24);
-    c.text_order = avx2::opaque(avx2::each_lane(TEXT_ORDER));
+    c.minus_at = avx2::constant_epi32(MINUS_AT);
+    c.tab = avx2::constant_epi32('\t');
+    c.cr_lf_less_tab = avx2::constant_epi32(('\r' | '\n' << 8) - '\t');
     c.field_constants = avx2::opaque(avx2::each_lane(FIELD_CONSTANTS));
     c.positions = avx2::opaque(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                                                 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
@@ -70,7 +69,7 @@ QUIRVEN_AVX2 inline DigitBatch digits_of(const unsigned char* from, const Consta
 {
     const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i magnitude = _mm256_abs_epi32(value);  // unsigned: 2^31 stays
-    return {_mm256_srai_epi32(value, 31), avx2::digit_counts(magnitude, c.lengths),
+    return {_mm256_cmpgt_epi32(_mm256_setzero_si256(), value), avx2::digit_counts(magnitude, c.lengths),
             avx2::long_digits(magnitude, c.digits)};
 }
 
@@ -83,37 +82,36 @@ struct ItemBatch {
 QUIRVEN_AVX2 inline void items_of(const DigitBatch& batch, std::uint32_t lasts_mask,
                                   const Constants& c, ItemBatch& out)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i negative = batch.negative;
     const __m256i lasts = _mm256_set1_epi32(static_cast<int>(lasts_mask));
     const __m256i line_end = _mm256_cmpeq_epi32(_mm256_and_si256(lasts, c.lane_bits), c.lane_bits);
 
-    // Where each item starts in the full text, for its first byte and its others.
-    const __m256i start = _mm256_add_epi32(_mm256_sub_epi32(c.eleven, batch.counts), negative);
+    // Where each item starts in its field, for its first byte and its others.
+    const __m256i start = _mm256_add_epi32(_mm256_sub_epi32(c.sixteen, batch.counts), negative);
     const __m256i starts =
-        _mm256_or_si256(_mm256_andnot_si256(negative, start), _mm256_slli_epi32(start, 8));
+        _mm256_or_si256(_mm256_blendv_epi8(start, c.minus_at, negative), _mm256_slli_epi32(start, 8));
     // the sign, the digits, and 1 or 2 separator bytes
     const __m256i length = _mm256_sub_epi32(
         _mm256_sub_epi32(_mm256_add_epi32(batch.counts, c.one), negative), line_end);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.lengths), length);
 
-    // The fields' upper words, and their lower words, of items 0, 1, 4, 5 in the
+    // The fields' lower words, and their upper words, of items 0, 1, 4, 5 in the
     // 64-bit lanes of one register and 2, 3, 6, 7 in the other.
-    const __m256i separator = _mm256_add_epi32(c.tab, _mm256_and_si256(line_end, c.cr_less_tab));
-    const __m256i upper = _mm256_or_si256(batch.digits.top, separator);
-    const __m256i upper_a = _mm256_unpacklo_epi32(upper, zero);
-    const __m256i upper_b = _mm256_unpackhi_epi32(upper, zero);
+    const __m256i separator =
+        _mm256_add_epi32(c.tab, _mm256_and_si256(line_end, c.cr_lf_less_tab));
+    const __m256i top = _mm256_slli_epi32(batch.digits.top, 16);
+    const __m256i lower_a = _mm256_unpacklo_epi32(separator, top);
+    const __m256i lower_b = _mm256_unpackhi_epi32(separator, top);
     // The fields of items k and k + 4.
     const __m256i fields[4] = {
-        _mm256_unpacklo_epi64(batch.digits.even, upper_a),
-        _mm256_unpackhi_epi64(batch.digits.even, upper_a),
-        _mm256_unpacklo_epi64(batch.digits.odd, upper_b),
-        _mm256_unpackhi_epi64(batch.digits.odd, upper_b),
+        _mm256_unpacklo_epi64(lower_a, batch.digits.even),
+        _mm256_unpackhi_epi64(lower_a, batch.digits.even),
+        _mm256_unpacklo_epi64(lower_b, batch.digits.odd),
+        _mm256_unpackhi_epi64(lower_b, batch.digits.odd),
     };
     for (int k = 0; k < 4; ++k) {
-        const __m256i text_positions =
+        const __m256i order =
             _mm256_add_epi8(_mm256_shuffle_epi8(starts, c.picks[k]), c.positions);
-        const __m256i order = _mm256_shuffle_epi8(c.text_order, text_positions);
         out.items[k] = _mm256_shuffle_epi8(_mm256_or_si256(fields[k], c.field_constants), order);
     }
 }
