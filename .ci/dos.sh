@@ -82,6 +82,9 @@ l += b"".join(struct.pack("<I", rng.getrandbits(32)) for _ in range(3000))
 (work / "U.ZEB").write_bytes(b"".join(struct.pack("<d", v) for v in (1.0, -2.5, 0.125, 4.0, 5.0)))
 # Items of 21 bytes a line: 420,000 bytes, more than the floppy holds.
 (work / "BIG.ZEB").write_bytes(b"".join(struct.pack("<d", -1.5 - i) for i in range(20000)))
+# 4 MiB, which take DOSBox a few seconds: the line of progress is shown on its
+# screen, and must not reach the redirected log.
+(work / "LONG.ZEB").write_bytes(b"".join(struct.pack("<d", rng.uniform(-1e9, 1e9)) for _ in range(524288)))
 EOF
 # For the start-up: response files, nested and naming themselves, one with a
 # name over 127 bytes and one with more words than the store holds, a chain
@@ -191,6 +194,8 @@ cases=(
     "C44||-fic D.ZEB -foc CPF.ZEB|"
     "C45||-fic D.ZEB -foc CPL.ZEB|"
     "C46||-fic M.ZEB -foc CPT.ZEB|"
+    # 4 MiB, long enough to show the line of progress on DOSBox's screen.
+    "C47||-fic LONG.ZEB -foc T47.TXT -sl 4|"
     # The start-up: quotes, response files, patterns.
     "S01||-sl \"a b\"|-sl 'a b'"
     "S02||\"-fic\" \"M.ZEB\" \"-foc\" TS02.TXT|-fic M.ZEB -foc TS02.TXT"

@@ -10,6 +10,8 @@
 # - the first steps of the package's README.txt, as written, with a %TEMP%
 #   whose path has a space;
 # - the program's redirected messages in the OEM code page of the locale;
+# - a long conversion's line of progress on the console, under script(1), and
+#   none of it in its redirected standard output;
 # - from cmd: a Czech name beside its look-alike converts the file named, and
 #   -fic /dev/stdin reads a redirect;
 # - the ZIP package unpacked into C:\Tools\quirven, and its convert_all.bat
@@ -62,6 +64,28 @@ run_console_suite() {
     # Every test of it passes; on a console none is skipped.
     { grep -q '^\[  PASSED  \]' "$log" && ! grep -qE '^\[  (SKIPPED|FAILED) ' "$log"; } ||
         fail "the console's suite on a console:"$'\n'"$(cat "$log")"
+}
+
+# A conversion of $2, from a pipe that brings 1.6 MB in two seconds, on a
+# console (script gives Wine its terminal) with its standard output redirected
+# into a file: the console shows the line of progress, and the file holds the
+# bytes of the same run with its standard error redirected too, which gets
+# nothing.
+check_progress_line() {
+    local program=$2 dir=$scratch/progress-$1
+    mkdir -p "$dir"
+    head -c 1600000 /dev/urandom >"$dir/in.zeb"
+    cat >"$dir/trickle.sh" <<'END'
+for i in $(seq 0 49); do dd if=in.zeb bs=32000 skip="$i" count=1 status=none; sleep 0.04; done
+END
+    (cd "$dir" && script -qec "sh trickle.sh | wine '$program' -fic /dev/stdin -foc terminal.txt > terminal.log" \
+        terminal.screen >/dev/null)
+    grep -aq 'Zpracovano [0-9]* kB, [0-9]* kB/s' "$dir/terminal.screen" ||
+        fail "no line of progress on the console:"$'\n'"$(cat -A "$dir/terminal.screen")"
+    (cd "$dir" && sh trickle.sh | wine "$program" -fic /dev/stdin -foc terminal.txt >redirected.log 2>redirected.err)
+    [ ! -s "$dir/redirected.err" ] || fail "a redirected standard error got:"$'\n'"$(cat -A "$dir/redirected.err")"
+    cmp -s "$dir/terminal.log" "$dir/redirected.log" ||
+        fail "the standard output differs with the line of progress on the console:"$'\n'"$(diff <(cat -A "$dir/terminal.log") <(cat -A "$dir/redirected.log"))"
 }
 
 # Runs the batch file $2 in cmd (a file of its own, so that no word of it
@@ -132,6 +156,8 @@ check_target() {
     program=$tools/quirven/quirven.exe
     check_devices "$program"
     check_first_steps "$tools/quirven"
+    check_progress_line "$target" "$program"
+    echo "under Wine: the line of progress on a console, and none of it in the redirected output"
 
     for LANG in en_US.UTF-8 cs_CZ.UTF-8; do
         export LANG

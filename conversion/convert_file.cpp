@@ -30,7 +30,10 @@ void convert_file(const char* fic, const char* foc, std::int32_t sl, DataType ty
     // The table may be the console too: let the messages come first.
     console_flush();
 
-    if (convert_values(in, table, sl, typl, shape) != 0)
+    table.progress = start_progress(in, table.file, typl);
+    const int status = convert_values(in, table, sl, typl, shape);
+    end_progress(table.progress);
+    if (status != 0)
         console_print("Chyba: nelze cist ze souboru %s\n", fic);
     if (table.failed)
         console_print("Chyba: nelze zapsat do souboru %s\n", foc);

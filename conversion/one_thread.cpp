@@ -3,22 +3,60 @@
 #include "conversion/block_formatter.h"
 #include "conversion/mapped_blocks.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+// The blocks formatted and not yet written whole.
+struct Pending {
+    FormattedItems blocks[MOST_BLOCKS_A_WRITE];
+    std::size_t count;
+    std::size_t done;  // bytes of the first written already
+};
+
+// Writes the pending blocks, all of them or up to the table's alignment; 0, or
+// -1 when the write failed.
+int write_pending(TableFile& table, Pending& pending, bool whole)
+{
+    ReadyBlocks ready = {pending.blocks, pending.count, pending.done};
+    const int status = write_ready(table, ready, whole);
+    std::copy(ready.blocks, ready.blocks + ready.count, pending.blocks);
+    pending.count = ready.count;
+    pending.done = ready.done;
+    return status;
+}
+
+}  // namespace
 
 int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t columns,
                           const BlockBuffers& buffers)
 {
     const std::size_t size = value_size(reader.kind);
+    const std::size_t block_output = formatted_bytes(buffers.input_bytes);
+    // An input that is a regular file has its rest at hand: the writes of a
+    // regular table may then leave what lies past the table's alignment for
+    // the next, in the output, where the blocks are formatted one after the
+    // other in a ring of a write's worth and two blocks, so that none of them
+    // is moved, and the few pages of the ring stay in the caches. What was
+    // read from anything else goes on whole, without waiting for more, as a
+    // pipe's must.
+    const std::size_t ring = table.write_alignment + 2 * block_output;
+    const bool aligned =
+        table.regular && identity_of(reader.file).regular && ring <= buffers.output_bytes;
     MappedBlocks mapped = map_blocks(reader);
-    // What the last write left of its items, at the start of output.
-    FormattedItems left = {buffers.output, 0, 0};
+    Pending pending = {{}, 0, 0};
+    char* next = buffers.output;
     InputEnd input = InputEnd::NOT_YET;
     while (input == InputEnd::NOT_YET) {
-        char* const output = buffers.output + left.size;
+        // Where many small blocks wait, they go first.
+        if (pending.count == MOST_BLOCKS_A_WRITE && write_pending(table, pending, true) != 0)
+            break;
+        if (!aligned || next + block_output > buffers.output + ring)
+            next = buffers.output;
         ValueBlock block = {reader.values_read, 0};
         char* end = nullptr;
         if (mapped.open) {
-            end = format_mapped_block(mapped, reader, columns, buffers.input_bytes / size, output,
+            end = format_mapped_block(mapped, reader, columns, buffers.input_bytes / size, next,
                                       block);
             // Once the mapping has no more blocks, the rest is read from the
             // first value that it did not format.
@@ -30,29 +68,18 @@ int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t co
         }
         if (end == nullptr) {
             input = read_values(reader, buffers.input, buffers.input_bytes, block);
-            end = format_block(output, buffers.input, block.values, reader.kind, columns,
+            end = format_block(next, buffers.input, block.values, reader.kind, columns,
                                block.first);
         }
-        const FormattedItems items = {buffers.output, static_cast<std::size_t>(end - buffers.output),
-                                      left.count + static_cast<std::int64_t>(block.values)};
-        // A mapping has the rest of the input at hand: its writes may leave
-        // what lies past the table's alignment for the next. What was read goes
-        // on whole, without waiting for more, as a pipe's input must.
-        if (mapped.open) {
-            if (write_aligned(table, items, left) != 0)
-                break;
-            // What the write left goes before the next block's items.
-            std::memmove(buffers.output, left.text, left.size);
-            left.text = buffers.output;
-        } else {
-            if (write_to_table(table, &items, 1) != 0)
-                break;
-            left = {buffers.output, 0, 0};
-        }
+        pending.blocks[pending.count++] = {next, static_cast<std::size_t>(end - next),
+                                           static_cast<std::int64_t>(block.values)};
+        next = end;
+        if (write_pending(table, pending, !aligned || input != InputEnd::NOT_YET) != 0)
+            break;
     }
     close_mapped_blocks(mapped);
     // A failed write ends the run: it shows in table.failed.
-    if (!table.failed && left.size > 0)
-        write_to_table(table, &left, 1);
+    if (!table.failed && pending.count > 0)
+        write_pending(table, pending, true);
     return input == InputEnd::FAILED ? -1 : 0;
 }

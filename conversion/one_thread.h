@@ -10,9 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The caller's memory for one block: input_bytes (at least one value's size) of
-// input, and output_bytes of output, at least formatted_bytes(input_bytes) and
-// the table's write_alignment beyond.
+// The caller's memory for blocks: input_bytes (at least one value's size) of
+// input, and output_bytes of output, at least formatted_bytes(input_bytes).
+// Where the output holds that several times over, formatted blocks wait in it
+// for writes that end on the table's write_alignment.
 struct BlockBuffers {
     unsigned char* input;
     std::size_t input_bytes;

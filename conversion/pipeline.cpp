@@ -1,7 +1,9 @@
 // The conversion in blocks on several threads. The calling thread reads the
 // input into the slots of a fixed pool; worker threads format each block into the
 // slot's output block; one writer thread writes the blocks to the table strictly
-// in input order, so that reading, formatting and writing overlap. The reader and
+// in input order, in calls that end on 1 MiB of a regular table and go on
+// inside the block they left in part, so that reading, formatting and writing
+// overlap and nothing is copied twice. The reader and
 // the writer format blocks too while their own work waits, so that on two
 // processors the two of them share it all. A failed write stops every thread.
 // With one thread, or where the writer cannot be started, the calling thread
@@ -32,18 +34,26 @@ constexpr std::size_t BLOCK_BYTES = std::size_t{128} * 1024;
 // Beyond eight workers beside the reader and the writer, the writer cannot keep
 // up with them anyway.
 constexpr unsigned MOST_THREADS = 10;
-// Each write call costs ext4 about as much as 50 KiB more data: a call takes
-// as many formatted blocks as make this much.
-constexpr std::size_t GATHERED_BYTES = std::size_t{1} << 20;
-// On one processor, blocks large enough that one makes such a write.
-constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{512} * 1024;
+// On one processor, blocks whose items fill a write about twice: into
+// /dev/null, where the formatting alone counts, 256 KiB took 7 per cent less
+// time than 512 KiB, which touch more pages of the output.
+constexpr std::size_t SERIAL_BLOCK_BYTES = std::size_t{256} * 1024;
+
+// The blocks of one write: a write's worth of items, at 2.5 to 3 bytes of
+// items a byte of values, and the block it leaves in part.
+constexpr std::size_t BLOCKS_A_WRITE = 4;
+
+// Threads whose formatting the pool keeps in flight: beyond four the writer
+// sets the pace, and more blocks formatted ahead of it only cool in the
+// caches before it copies them (with 12 slots instead of 25 its copies took
+// 15 to 20 per cent less time, the runs as long or shorter).
+constexpr unsigned MOST_FORMATTING = 4;
 
 // Two slots for each thread, as each may format one: the one it formats and one
-// formatted and waiting to be written; and two more: the one being read and the
-// one being written.
+// formatted and waiting to be written; one being read, and those of a write.
 constexpr std::size_t slots_for(unsigned threads)
 {
-    return 2 * std::size_t{threads} + 2;
+    return 2 * std::size_t{std::min(threads, MOST_FORMATTING)} + 1 + BLOCKS_A_WRITE;
 }
 constexpr std::size_t MOST_SLOTS = slots_for(MOST_THREADS);
 
@@ -94,6 +104,8 @@ struct Run {
     std::array<std::size_t, MOST_SLOTS> slot_of_block{};
     std::array<std::size_t, MOST_SLOTS> free_slots{};
     std::size_t free_count = 0;
+    std::size_t head_done = 0;    // bytes of the next block to write that are written
+    bool aligned = false;         // writes end on WRITE_ALIGNMENT where they can
     bool reader_waiting = false;  // for a free slot
     bool writer_waiting = false;  // for a block to write or to format
     unsigned busy = 0;            // workers formatting
@@ -116,20 +128,42 @@ std::size_t slot_of(const Run& run, std::int64_t block)
     return run.slot_of_block[place_of(block)];
 }
 
-bool next_is_formatted(const Run& run)
+// The formatted blocks from the next to write on, as many as one write takes,
+// and their bytes not yet written. Each write call costs ext4 about as much as
+// 50 KiB more data: a call takes as many formatted blocks as make 1 MiB, and on
+// a regular table ends on the last multiple of WRITE_ALIGNMENT that they reach.
+struct ReadyRun {
+    std::size_t blocks;
+    std::size_t bytes;
+};
+
+ReadyRun ready_run(const Run& run)
 {
-    return run.written < run.read && run.slots[slot_of(run, run.written)].formatted;
+    ReadyRun ready = {0, 0};
+    for (std::int64_t block = run.written; block < run.read && ready.blocks < MOST_BLOCKS_A_WRITE &&
+                                           ready.bytes < WRITE_ALIGNMENT + run.head_done;
+         ++block, ++ready.blocks) {
+        const Slot& slot = run.slots[slot_of(run, block)];
+        if (!slot.formatted)
+            break;
+        ready.bytes += static_cast<std::size_t>(slot.end - slot.output);
+    }
+    ready.bytes -= ready.blocks > 0 ? run.head_done : 0;
+    return ready;
 }
 
 PipelineState state_of(const Run& run)
 {
+    const ReadyRun ready = ready_run(run);
     return {.read = run.read,
             .taken = run.taken,
             .written = run.written,
             .free_slots = run.free_count,
             .busy = run.busy,
             .idle = run.idle,
-            .next_formatted = next_is_formatted(run),
+            .ready_blocks = ready.blocks,
+            .ready_bytes = ready.bytes,
+            .aligned = run.aligned,
             .reader_waiting = run.reader_waiting,
             .writer_waiting = run.writer_waiting,
             .input_done = run.input_done,
@@ -226,7 +260,8 @@ void format_blocks(Run& run)
 
 // The writer: writes the formatted blocks strictly in input order, as many in
 // one call as follow each other formatted, up to a large write; formats one when
-// the next is not, and stops everything at the first write that fails.
+// the next write is not ready, and stops everything at the first write that
+// fails.
 void write_blocks(Run& run)
 {
     std::unique_lock hold(run.lock);
@@ -236,29 +271,29 @@ void write_blocks(Run& run)
         run.writer_waiting = false;
         if (run.stopped || run.written == run.read)
             return;
-        if (!next_is_formatted(run)) {
+        const PipelineState state = state_of(run);
+        if (!ready_to_write(state)) {
             format_next(run, hold);
             continue;
         }
         std::array<FormattedItems, MOST_BLOCKS_A_WRITE> blocks{};
-        std::size_t count = 0;
-        std::size_t bytes = 0;
-        for (std::int64_t block = run.written;
-             count < blocks.size() && bytes < GATHERED_BYTES && block < run.read &&
-             run.slots[slot_of(run, block)].formatted;
-             ++block, ++count) {
-            const Slot& slot = run.slots[slot_of(run, block)];
-            blocks[count] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
-                             static_cast<std::int64_t>(slot.block.values)};
-            bytes += blocks[count].size;
+        for (std::size_t i = 0; i < state.ready_blocks; ++i) {
+            const Slot& slot = run.slots[slot_of(run, run.written + static_cast<std::int64_t>(i))];
+            blocks[i] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
+                         static_cast<std::int64_t>(slot.block.values)};
         }
+        // Short of a write's worth only when no more can come before this
+        // write: all of it goes.
+        ReadyBlocks ready = {blocks.data(), state.ready_blocks, run.head_done};
+        const bool whole = !run.aligned || state.ready_bytes < WRITE_ALIGNMENT;
         hold.unlock();
-        const bool failed = write_to_table(*run.table, blocks.data(), count) != 0;
+        const bool failed = write_ready(*run.table, ready, whole) != 0;
         hold.lock();
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < state.ready_blocks - ready.count; ++i) {
             run.slots[slot_of(run, run.written)].formatted = false;
             run.free_slots[run.free_count++] = slot_of(run, run.written++);
         }
+        run.head_done = ready.done;
         run.stopped = failed;
         wake_wanted(run, hold);
         if (failed)
@@ -350,9 +385,10 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
-    // On one thread, writes end on multiples of WRITE_ALIGNMENT of the table
-    // where they can: the output pool has room for what they leave.
-    static_assert(sizeof output_pool >= formatted_bytes(SERIAL_BLOCK_BYTES) + WRITE_ALIGNMENT);
+    // Writes end on multiples of WRITE_ALIGNMENT of the table where they can:
+    // the blocks that they leave in part stay in their slots, or in the ring
+    // of the calling thread alone, until written.
+    static_assert(sizeof output_pool >= WRITE_ALIGNMENT + 2 * formatted_bytes(SERIAL_BLOCK_BYTES));
     table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
@@ -360,6 +396,9 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
         return convert_on_one_thread(reader, table, columns, alone);
 
     Run run{reader, &table, columns, bytes, 0, shape.startable_threads};
+    // Writes wait for a write's worth where the table is a regular file and
+    // the input's rest is at hand, as a regular file's is.
+    run.aligned = table.regular && identity_of(in).regular;
     run.slot_count = std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
                                sizeof output_pool / cache_lines(formatted_bytes(bytes))});
     for (std::size_t i = 0; i < run.slot_count; ++i) {

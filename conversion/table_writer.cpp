@@ -19,9 +19,8 @@ void reserve_ahead(TableFile& table, std::size_t size)
 }
 
 // Every item ends in exactly one TAB or LF, the bytes 9 and 10, and no item
-// holds either. What write_aligned leaves is counted at every call: in chunks
-// of a fixed size, whose sums fit a byte, the compiler counts many bytes at a
-// time.
+// holds either. In chunks of a fixed size, whose sums fit a byte, the compiler
+// counts many bytes at a time.
 std::int64_t count_whole_items(const char* text, std::size_t size)
 {
     constexpr std::size_t CHUNK = 128;
@@ -51,45 +50,58 @@ int create_table(TableFile& table, const char* name, FileHandle input)
         return -1;
     }
     table = {.file = file, .regular = identity.regular, .reserving = identity.regular, .size = 0,
-             .reserved = 0, .items = 0, .failed = false, .write_alignment = 1};
+             .reserved = 0, .items = 0, .failed = false, .write_alignment = 1,
+             .progress = NO_PROGRESS};
     return 0;
+}
+
+int write_ready(TableFile& table, ReadyBlocks& ready, bool whole)
+{
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < ready.count; ++i)
+        size += ready.blocks[i].size;
+    size -= ready.done;
+    if (!whole && table.regular) {
+        const std::int64_t end = table.size + static_cast<std::int64_t>(size);
+        const auto mask = static_cast<std::int64_t>(table.write_alignment - 1);
+        size -= std::min(static_cast<std::size_t>(end & mask), size);
+    }
+    if (size == 0)
+        return 0;
+    Span spans[MOST_BLOCKS_A_WRITE] = {};
+    std::size_t count = 0;
+    for (std::size_t left = size, offset = ready.done; left > 0; offset = 0) {
+        const FormattedItems& block = ready.blocks[count];
+        const std::size_t part = std::min(block.size - offset, left);
+        spans[count++] = {block.text + offset, part};
+        left -= part;
+    }
+    reserve_ahead(table, size);
+    const std::size_t done = write_spans(table.file, spans, count);
+    table.size += static_cast<std::int64_t>(done);
+    // Past the blocks that reached the file whole, to the bytes written of the next.
+    std::size_t at = ready.done + done;
+    while (ready.count > 0 && at >= ready.blocks[0].size) {
+        at -= ready.blocks[0].size;
+        table.items += ready.blocks[0].count;
+        ++ready.blocks;
+        --ready.count;
+    }
+    ready.done = at;
+    if (done == size) {
+        show_progress(table.progress, table.items);
+        return 0;
+    }
+    if (ready.count > 0)
+        table.items += count_whole_items(ready.blocks[0].text, at);
+    table.failed = true;
+    return -1;
 }
 
 int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t count)
 {
-    Span spans[MOST_BLOCKS_A_WRITE] = {};
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        spans[i] = {blocks[i].text, blocks[i].size};
-        size += blocks[i].size;
-    }
-    reserve_ahead(table, size);
-    std::size_t done = write_spans(table.file, spans, count);
-    table.size += static_cast<std::int64_t>(done);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (done < blocks[i].size) {
-            table.items += count_whole_items(blocks[i].text, done);
-            table.failed = true;
-            return -1;
-        }
-        done -= blocks[i].size;
-        table.items += blocks[i].count;
-    }
-    return 0;
-}
-
-int write_aligned(TableFile& table, const FormattedItems& items, FormattedItems& rest)
-{
-    std::size_t kept = 0;
-    if (table.regular) {
-        const std::int64_t end = table.size + static_cast<std::int64_t>(items.size);
-        const auto mask = static_cast<std::int64_t>(table.write_alignment - 1);
-        kept = std::min(static_cast<std::size_t>(end & mask), items.size);
-    }
-    const std::int64_t items_kept = count_whole_items(items.text + items.size - kept, kept);
-    const FormattedItems whole = {items.text, items.size - kept, items.count - items_kept};
-    rest = {whole.text + whole.size, kept, items_kept};
-    return whole.size == 0 ? 0 : write_to_table(table, &whole, 1);
+    ReadyBlocks ready = {blocks, count, 0};
+    return write_ready(table, ready, true);
 }
 
 int close_table(const TableFile& table)

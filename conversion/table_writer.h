@@ -3,8 +3,9 @@
 // The table as a conversion writes it: opened without being emptied until it is
 // known not to be the input, its blocks reserved ahead of the writes where the
 // system offers it, written in gathered calls, with a count of the items that
-// reached it whole.
+// reached it whole, which its line of progress shows (progress.h).
 
+#include "conversion/progress.h"
 #include "platform/files.h"
 
 #include <cstddef>
@@ -19,10 +20,12 @@ struct TableFile {
     std::int64_t reserved;  // bytes reserved from the start of the file
     std::int64_t items;     // items that reached the file whole
     bool failed;            // a write did not take all its bytes; none followed it
-    // Where write_aligned ends the writes of a regular table: a power of two,
+    // Where write_ready ends the writes of a regular table: a power of two,
     // 1 once the table is created, set by the conversion whose memory holds
     // what such writes leave (WRITE_ALIGNMENT).
     std::size_t write_alignment;
+    // Shown as the items reach the file; none once the table is created.
+    Progress progress;
 };
 
 // Items ready to be written: their text, and how many items it holds.
@@ -35,26 +38,35 @@ struct FormattedItems {
 // The most blocks of items one write takes.
 inline constexpr std::size_t MOST_BLOCKS_A_WRITE = 16;
 
+// Blocks of items that follow each other in the table, ready to be written:
+// the next count (at most MOST_BLOCKS_A_WRITE) at blocks, of which the first
+// done bytes have been written already.
+struct ReadyBlocks {
+    const FormattedItems* blocks;
+    std::size_t count;
+    std::size_t done;
+};
+
 // Opens name as the table of a conversion of input (or of none, NO_FILE),
 // created for its owner if it does not exist and emptied only when it is another
 // file than the input; 0, or -1 when it cannot be had.
 int create_table(TableFile& table, const char* name, FileHandle input);
 
-// Writes count (at most MOST_BLOCKS_A_WRITE) blocks of items one after the other,
-// in one call where the system allows, and counts the items that reach the file
-// whole; 0, or -1 when not all of them did, which also sets table.failed.
+// Writes the ready blocks, in one call where the system allows: all of them
+// when whole is set or the table is no regular file, else up to the last
+// multiple of the table's write_alignment that they reach, which may lie
+// inside a block. Moves ready past what it wrote, and counts the items of the
+// blocks that reached the file whole; 0, or -1 when not all the bytes did,
+// which also sets table.failed and counts the items that reached it whole.
+int write_ready(TableFile& table, ReadyBlocks& ready, bool whole);
+
+// Writes count blocks whole, as write_ready does.
 int write_to_table(TableFile& table, const FormattedItems* blocks, std::size_t count);
 
 // Writes that end on a multiple of this many bytes of a regular file cost the
-// file system several per cent less than others: it can then take the data in
-// large pages.
-inline constexpr std::size_t WRITE_ALIGNMENT = std::size_t{64} * 1024;
-
-// Writes items as write_to_table does, but for the bytes past the last multiple
-// of the table's write_alignment, which it leaves in rest, at the end of items,
-// for the caller to write at the start of a later call; nothing is left where
-// the table is no regular file. 0, or -1 when the write failed.
-int write_aligned(TableFile& table, const FormattedItems& items, FormattedItems& rest);
+// file system less than others: the page cache can then take them in large
+// pages, each filled by one write.
+inline constexpr std::size_t WRITE_ALIGNMENT = std::size_t{1} << 20;
 
 // Gives back the blocks reserved past the end and closes the table; 0, or -1
 // when the system reports that written data was lost.

@@ -8,9 +8,11 @@
 // or the run stopped) then wakes each waiter that the state now wants awake,
 // decided below for each alone. The decisions keep this invariant: a block
 // read is taken to be formatted by a thread that is running or woken for it;
-// the next block to write, once formatted, by a writer that is running or
-// woken for it; and a free slot by a reader that is running or woken for it.
+// a write, once its blocks are formatted, by a writer that is running or woken
+// for it; and a free slot by a reader that is running or woken for it.
 // No thread waits with a timeout: each waits until another wakes it.
+
+#include "conversion/table_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,9 @@ struct PipelineState {
     std::size_t free_slots = 0;    // that hold no block in flight
     unsigned busy = 0;             // workers formatting
     unsigned idle = 0;             // workers waiting for a block
-    bool next_formatted = false;   // the next block to write is read and formatted
+    std::size_t ready_blocks = 0;  // formatted, from the next to write on, up to a write's worth
+    std::size_t ready_bytes = 0;   // of theirs, not yet written
+    bool aligned = false;          // writes end on multiples of WRITE_ALIGNMENT of the table
     bool reader_waiting = false;   // for a free slot
     bool writer_waiting = false;   // for a block to write or to format
     bool input_done = false;
@@ -49,11 +53,24 @@ constexpr bool workers_ending(const PipelineState& s)
     return s.idle > 0 && (s.stopped || s.input_done);
 }
 
-// What the writer waits for: the next block to write formatted, blocks to format
-// that no worker will take, or nothing left to write.
+// A write the writer can make: blocks formatted from the next to write on,
+// which, where writes end on the table's alignment, make a write's worth or as
+// many blocks as a write takes, or are all there can be until the input ends
+// or a write frees a slot.
+constexpr bool ready_to_write(const PipelineState& s)
+{
+    if (s.ready_blocks == 0)
+        return false;
+    const bool all_read = s.written + static_cast<std::int64_t>(s.ready_blocks) == s.read;
+    return !s.aligned || s.ready_bytes >= WRITE_ALIGNMENT || s.ready_blocks == MOST_BLOCKS_A_WRITE ||
+           (all_read && (s.input_done || s.free_slots == 0));
+}
+
+// What the writer waits for: a write ready, blocks to format that no worker
+// will take, or nothing left to write.
 constexpr bool writer_has_work(const PipelineState& s)
 {
-    return s.stopped || s.next_formatted || (s.input_done && s.written == s.read) ||
+    return s.stopped || ready_to_write(s) || (s.input_done && s.written == s.read) ||
            (s.idle == 0 && blocks_left_over(s));
 }
 

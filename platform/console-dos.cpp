@@ -2,6 +2,7 @@
 
 #include "platform/console_text.h"
 #include "platform/dos/int21.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,4 +44,16 @@ void print_on_console(const char* format, const ConsoleArgument* arguments)
 void console_flush()
 {
     write_line();
+}
+
+// DOS leaves the standard error on the console unless a program has
+// redirected it.
+bool error_is_terminal()
+{
+    return is_terminal(STANDARD_ERROR);
+}
+
+void write_on_error_terminal(const char* text, std::size_t length)
+{
+    dos_write(STANDARD_ERROR, text, static_cast<std::uint16_t>(length));
 }

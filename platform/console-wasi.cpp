@@ -28,3 +28,12 @@ void print_on_console(const char* format, const ConsoleArgument* arguments)
 }
 
 void console_flush() {}
+
+// The web page shows a conversion's progress with a bar of its own: no line
+// of it here.
+bool error_is_terminal()
+{
+    return false;
+}
+
+void write_on_error_terminal(const char* /*text*/, std::size_t /*length*/) {}

@@ -86,3 +86,16 @@ void print_on_console(const char* format, const ConsoleArgument* arguments)
 
 // Nothing is held: every text was written when it was printed.
 void console_flush() {}
+
+bool error_is_terminal()
+{
+    return is_terminal(reinterpret_cast<FileHandle>(GetStdHandle(STD_ERROR_HANDLE)));
+}
+
+// ASCII alone, which every code page holds as it is.
+void write_on_error_terminal(const char* text, std::size_t length)
+{
+    DWORD written = 0;
+    WriteConsoleA(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(length), &written,
+                  nullptr);
+}

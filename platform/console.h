@@ -77,6 +77,17 @@ void console_print(std::type_identity_t<ConsoleFormat<Arguments...>> format,
     print_on_console(format.text, list);
 }
 
+// The standard error is for a line that shows how far a long conversion has
+// come, and for nothing else: it is written only where it is a terminal.
+// Whether it is one that this process may write on now (on POSIX systems, a
+// terminal of which the process is in the foreground: a conversion run with
+// "&" draws nothing over the shell's prompt).
+bool error_is_terminal();
+
+// Writes text, plain ASCII without a LF, on the standard error as it is: a CR
+// in it takes the terminal's cursor back to the start of the line.
+void write_on_error_terminal(const char* text, std::size_t length);
+
 // Hands everything printed so far to the console, as the conversion does
 // before it writes a table that may be the console too. What is still held
 // when the program ends reaches the console all the same.

@@ -42,6 +42,19 @@ FileIdentity identity_of_name(const char* name)
     return identity_from(status);
 }
 
+bool is_terminal(FileHandle file)
+{
+    return isatty(descriptor(file)) != 0;
+}
+
+std::int64_t file_size(FileHandle file)
+{
+    struct stat status;
+    if (fstat(descriptor(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return status.st_size;
+}
+
 int cut_file(FileHandle file, std::int64_t size)
 {
     return ftruncate(descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : -1;

@@ -1,8 +1,9 @@
 #pragma once
 
 // What POSIX systems and WASI do alike with files, through the POSIX calls of
-// their C libraries: opening for reading, the identities of files, cutting,
-// seeking and closing (descriptor_files.cpp, which both builds take). Each system judges for
+// their C libraries: opening for reading, the identities of files, whether a
+// file is a terminal and its size, cutting, seeking and closing
+// (descriptor_files.cpp, which both builds take). Each system judges for
 // itself which files count as regular (files-posix.cpp, files-wasi.cpp).
 
 #include "platform/files.h"

@@ -102,6 +102,7 @@ FileIdentity identity_of_canonical(const char* name)
 }
 
 // IOCTL 4400h: the device information of a handle, or 0 where there is none.
+constexpr std::uint16_t CONSOLE_OUTPUT = 0x02;
 constexpr std::uint16_t NULL_DEVICE = 0x04;
 constexpr std::uint16_t CHARACTER_DEVICE = 0x80;
 
@@ -320,6 +321,30 @@ FileIdentity identity_of_name(const char* name)
         status = int21(r);
     }
     return status == 0 ? identity_of_canonical(target.name) : FileIdentity{};
+}
+
+bool is_terminal(FileHandle file)
+{
+    constexpr std::uint16_t CONSOLE = CHARACTER_DEVICE | CONSOLE_OUTPUT;
+    return (device_information(file) & CONSOLE) == CONSOLE;
+}
+
+// The end, found by moving the file pointer there (function 4202h) and back.
+std::int64_t file_size(FileHandle file)
+{
+    if ((device_information(file) & CHARACTER_DEVICE) != 0)
+        return -1;
+    const auto handle = static_cast<std::uint16_t>(file);
+    DosRegisters here = {0x4201, handle, 0, 0, 0, 0};
+    if (int21(here) != 0)
+        return -1;
+    DosRegisters end = {0x4202, handle, 0, 0, 0, 0};
+    if (int21(end) != 0)
+        return -1;
+    DosRegisters back = {0x4200, handle, here.dx, here.ax, 0, 0};
+    if (int21(back) != 0)
+        return -1;
+    return (std::int64_t{end.dx} << 16) | end.ax;
 }
 
 // A write of no bytes sets the end of the file at the file pointer.

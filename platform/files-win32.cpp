@@ -154,6 +154,22 @@ FileIdentity identity_of_name(const char* name)
     return identity;
 }
 
+// Only a console has a console mode: NUL, which the C library takes for a
+// terminal, has none.
+bool is_terminal(FileHandle file)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle(file), &mode) != 0;
+}
+
+std::int64_t file_size(FileHandle file)
+{
+    LARGE_INTEGER size;
+    if (GetFileType(handle(file)) != FILE_TYPE_DISK || !GetFileSizeEx(handle(file), &size))
+        return -1;
+    return size.QuadPart;
+}
+
 int cut_file(FileHandle file, std::int64_t size)
 {
     return seek_file(file, size) == 0 && SetEndOfFile(handle(file)) ? 0 : -1;

@@ -44,6 +44,12 @@ FileIdentity identity_of(FileHandle file);
 // The identity of the file a name leads to; not known when there is none.
 FileIdentity identity_of_name(const char* name);
 
+// Whether the file is a terminal (a console; on DOS the device CON).
+bool is_terminal(FileHandle file);
+
+// The size of a regular file, or -1 for anything else (a pipe, a device).
+std::int64_t file_size(FileHandle file);
+
 // Cuts a regular file to size bytes; 0, or -1 on failure.
 int cut_file(FileHandle file, std::int64_t size);
 

@@ -237,6 +237,26 @@ TEST(Faults, WriteThatFailsMidConversionCountsOnlyWholeItems)
     }
 }
 
+// A write that fails in a block whose first bytes an earlier write took, as
+// the writes that end on 1 MiB of the table leave blocks: the items counted
+// are those of the block that reached the file whole, from its start.
+TEST(Faults, FailedWriteInABlockWrittenInPart)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += i % 2 == 0 ? "7\t" : "8\n";
+    const FormattedItems blocks[] = {{text.data(), 1200, 600}, {text.data() + 1200, 800, 400}};
+    for (const std::size_t done : {std::size_t{0}, std::size_t{601}, std::size_t{1199}}) {
+        TableFile table;
+        ASSERT_EQ(create_table(table, "/dev/full", NO_FILE), 0);
+        ReadyBlocks ready = {blocks, 2, done};
+        EXPECT_EQ(write_ready(table, ready, true), -1) << done;
+        EXPECT_TRUE(table.failed);
+        EXPECT_EQ(table.items, static_cast<std::int64_t>(done / 2)) << done;
+        close_table(table);
+    }
+}
+
 // Values come from a pipe; its writer stops inside a value and goes away.
 TEST(Faults, PipeWhoseWriterStopsInsideAValue)
 {

@@ -55,6 +55,9 @@ TEST(Pipeline, BlockEdgesDoNotShowInTheTable)
         {"many blocks", 200000, 2, 4096, Long, 3},
         // On one thread, a file read in place from a mapping, in windows of a few MiB.
         {"blocks across the windows of a mapping", 700000, 5, 12288, Double, 3},
+        // On one thread, blocks formatted one after the other in a ring, which
+        // they go round several times, the writes ending inside them.
+        {"blocks round the ring of one thread", 3000000, 1, 262144, Long, 3},
     };
     std::uint64_t seed = 1;
     for (const Case& c : cases) {

@@ -30,6 +30,13 @@ RunResult run_quirven(const std::vector<std::string>& args, const std::string& d
 pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
                     const Limits& limits = {});
 
+// Starts the built quirven as start_quirven does, with its standard error on
+// the terminal terminal (the slave of a pseudo-terminal), in a session of its
+// own of which that is the controlling terminal: as a shell in a terminal
+// window starts it, in the foreground or, as with "&", in the background.
+pid_t start_quirven_on_terminal(const std::vector<std::string>& args, const std::string& dir, int out,
+                                int terminal, bool background = false);
+
 // What the descriptor gives until its end.
 std::string read_all(int fd);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,8 +108,32 @@ bool put_under(const Limits& limits)
     return true;
 }
 
-pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
-                    const Limits& limits)
+namespace {
+
+// A session of its own for this process, whose controlling terminal is
+// terminal: in its foreground, or with a child in a process group of its own
+// in the background, which goes on while this one waits for it and exits
+// with its status. false where that cannot be had.
+bool in_session(int terminal, bool background)
+{
+    if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0)
+        return false;
+    if (!background)
+        return true;
+    const pid_t child = fork();
+    if (child != 0) {
+        int status = 0;
+        _exit(child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
+                  ? WEXITSTATUS(status)
+                  : 127);
+    }
+    return setpgid(0, 0) == 0;
+}
+
+// Starts quirven as start_quirven does; with a terminal, in a session of its
+// own of which that is the controlling terminal.
+pid_t start(const std::vector<std::string>& args, const std::string& dir, int out, int err,
+            const Limits& limits, int terminal, bool background)
 {
     // Built before the fork: the child only execs.
     std::vector<std::string> words = program_words();
@@ -127,11 +152,27 @@ pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this process set
+        if (terminal >= 0 && !in_session(terminal, background))
+            _exit(127);
         if (put_under(limits) && chdir(dir.c_str()) == 0)
             execvp(argv[0], argv.data());
         _exit(127);
     }
     return pid;
+}
+
+}  // namespace
+
+pid_t start_quirven(const std::vector<std::string>& args, const std::string& dir, int out, int err,
+                    const Limits& limits)
+{
+    return start(args, dir, out, err, limits, -1, false);
+}
+
+pid_t start_quirven_on_terminal(const std::vector<std::string>& args, const std::string& dir, int out,
+                                int terminal, bool background)
+{
+    return start(args, dir, out, terminal, {}, terminal, background);
 }
 
 int wait_for_exit(pid_t pid)
