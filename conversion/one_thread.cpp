@@ -33,16 +33,12 @@ int convert_on_one_thread(ValueReader& reader, TableFile& table, std::int32_t co
 {
     const std::size_t size = value_size(reader.kind);
     const std::size_t block_output = formatted_bytes(buffers.input_bytes);
-    // An input that is a regular file has its rest at hand: the writes of a
-    // regular table may then leave what lies past the table's alignment for
-    // the next, in the output, where the blocks are formatted one after the
-    // other in a ring of a write's worth and two blocks, so that none of them
-    // is moved, and the few pages of the ring stay in the caches. What was
-    // read from anything else goes on whole, without waiting for more, as a
-    // pipe's must.
+    // Where the table has an alignment, the writes may leave what lies past it
+    // for the next, in the output, where the blocks are formatted one after
+    // the other in a ring of a write's worth and two blocks, so that none of
+    // them is moved, and the few pages of the ring stay in the caches.
     const std::size_t ring = table.write_alignment + 2 * block_output;
-    const bool aligned =
-        table.regular && identity_of(reader.file).regular && ring <= buffers.output_bytes;
+    const bool aligned = table.write_alignment > 1 && ring <= buffers.output_bytes;
     MappedBlocks mapped = map_blocks(reader);
     Pending pending = {{}, 0, 0};
     char* next = buffers.output;

@@ -105,7 +105,6 @@ struct Run {
     std::array<std::size_t, MOST_SLOTS> free_slots{};
     std::size_t free_count = 0;
     std::size_t head_done = 0;    // bytes of the next block to write that are written
-    bool aligned = false;         // writes end on WRITE_ALIGNMENT where they can
     bool reader_waiting = false;  // for a free slot
     bool writer_waiting = false;  // for a block to write or to format
     unsigned busy = 0;            // workers formatting
@@ -128,6 +127,13 @@ std::size_t slot_of(const Run& run, std::int64_t block)
     return run.slot_of_block[place_of(block)];
 }
 
+// The items of a formatted slot, as a write takes them.
+FormattedItems items_of(const Slot& slot)
+{
+    return {slot.output, static_cast<std::size_t>(slot.end - slot.output),
+            static_cast<std::int64_t>(slot.block.values)};
+}
+
 // The formatted blocks from the next to write on, as many as one write takes,
 // and their bytes not yet written. Each write call costs ext4 about as much as
 // 50 KiB more data: a call takes as many formatted blocks as make 1 MiB, and on
@@ -146,7 +152,7 @@ ReadyRun ready_run(const Run& run)
         const Slot& slot = run.slots[slot_of(run, block)];
         if (!slot.formatted)
             break;
-        ready.bytes += static_cast<std::size_t>(slot.end - slot.output);
+        ready.bytes += items_of(slot).size;
     }
     ready.bytes -= ready.blocks > 0 ? run.head_done : 0;
     return ready;
@@ -163,7 +169,7 @@ PipelineState state_of(const Run& run)
             .idle = run.idle,
             .ready_blocks = ready.blocks,
             .ready_bytes = ready.bytes,
-            .aligned = run.aligned,
+            .aligned = run.table->write_alignment > 1,
             .reader_waiting = run.reader_waiting,
             .writer_waiting = run.writer_waiting,
             .input_done = run.input_done,
@@ -189,14 +195,20 @@ void wake_wanted(Run& run, std::unique_lock<std::mutex>& hold)
     hold.lock();
 }
 
+// Formats the block read into a slot into the slot's output.
+void format_slot(const Run& run, Slot& slot)
+{
+    slot.end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
+                            run.columns, slot.block.first);
+}
+
 // Takes the next block read and formats it, with the lock let go meanwhile.
 void format_next(Run& run, std::unique_lock<std::mutex>& hold)
 {
     const std::int64_t block = run.taken++;
     Slot& slot = run.slots[slot_of(run, block)];
     hold.unlock();
-    slot.end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
-                            run.columns, slot.block.first);
+    format_slot(run, slot);
     hold.lock();
     slot.formatted = true;
     wake_wanted(run, hold);
@@ -277,15 +289,12 @@ void write_blocks(Run& run)
             continue;
         }
         std::array<FormattedItems, MOST_BLOCKS_A_WRITE> blocks{};
-        for (std::size_t i = 0; i < state.ready_blocks; ++i) {
-            const Slot& slot = run.slots[slot_of(run, run.written + static_cast<std::int64_t>(i))];
-            blocks[i] = {slot.output, static_cast<std::size_t>(slot.end - slot.output),
-                         static_cast<std::int64_t>(slot.block.values)};
-        }
+        for (std::size_t i = 0; i < state.ready_blocks; ++i)
+            blocks[i] = items_of(run.slots[slot_of(run, run.written + static_cast<std::int64_t>(i))]);
         // Short of a write's worth only when no more can come before this
         // write: all of it goes.
         ReadyBlocks ready = {blocks.data(), state.ready_blocks, run.head_done};
-        const bool whole = !run.aligned || state.ready_bytes < WRITE_ALIGNMENT;
+        const bool whole = !state.aligned || state.ready_bytes < WRITE_ALIGNMENT;
         hold.unlock();
         const bool failed = write_ready(*run.table, ready, whole) != 0;
         hold.lock();
@@ -356,11 +365,9 @@ void format_the_rest(Run& run)
 int write_blocks_read_ahead(Run& run)
 {
     for (; run.written < run.read; ++run.written) {
-        const Slot& slot = run.slots[slot_of(run, run.written)];
-        const char* end = format_block(slot.output, slot.input, slot.block.values, run.reader.kind,
-                                       run.columns, slot.block.first);
-        const FormattedItems items = {slot.output, static_cast<std::size_t>(end - slot.output),
-                                      static_cast<std::int64_t>(slot.block.values)};
+        Slot& slot = run.slots[slot_of(run, run.written)];
+        format_slot(run, slot);
+        const FormattedItems items = items_of(slot);
         if (write_to_table(*run.table, &items, 1) != 0)
             return -1;
     }
@@ -385,20 +392,20 @@ int convert_values(FileHandle in, TableFile& table, std::int32_t columns, DataTy
     const std::size_t bytes =
         std::clamp<std::size_t>(shape.block_bytes, MAX_VALUE_SIZE, SERIAL_BLOCK_BYTES);
     const BlockBuffers alone = {input_pool, bytes, output_pool, sizeof output_pool};
-    // Writes end on multiples of WRITE_ALIGNMENT of the table where they can:
-    // the blocks that they leave in part stay in their slots, or in the ring
-    // of the calling thread alone, until written.
+    // Writes end on multiples of WRITE_ALIGNMENT where the table is a regular
+    // file and the input's rest is at hand, as a regular file's is: the blocks
+    // that they leave in part stay in their slots, or in the ring of the
+    // calling thread alone, until written. Blocks read from anything else go
+    // on whole, without waiting for more, as a pipe's must.
     static_assert(sizeof output_pool >= WRITE_ALIGNMENT + 2 * formatted_bytes(SERIAL_BLOCK_BYTES));
-    table.write_alignment = WRITE_ALIGNMENT;
+    if (table.regular && identity_of(in).regular)
+        table.write_alignment = WRITE_ALIGNMENT;
     ValueReader reader{.file = in, .kind = kind};
     const unsigned threads = std::min(shape.threads, MOST_THREADS);
     if (threads < 2)
         return convert_on_one_thread(reader, table, columns, alone);
 
     Run run{reader, &table, columns, bytes, 0, shape.startable_threads};
-    // Writes wait for a write's worth where the table is a regular file and
-    // the input's rest is at hand, as a regular file's is.
-    run.aligned = table.regular && identity_of(in).regular;
     run.slot_count = std::min({slots_for(threads), sizeof input_pool / cache_lines(bytes),
                                sizeof output_pool / cache_lines(formatted_bytes(bytes))});
     for (std::size_t i = 0; i < run.slot_count; ++i) {

@@ -21,8 +21,9 @@ struct TableFile {
     std::int64_t items;     // items that reached the file whole
     bool failed;            // a write did not take all its bytes; none followed it
     // Where write_ready ends the writes of a regular table: a power of two,
-    // 1 once the table is created, set by the conversion whose memory holds
-    // what such writes leave (WRITE_ALIGNMENT).
+    // 1 (any byte) once the table is created, set by the conversion whose
+    // memory holds what such writes leave, where its input can wait for them
+    // (WRITE_ALIGNMENT).
     std::size_t write_alignment;
     // Shown as the items reach the file; none once the table is created.
     Progress progress;

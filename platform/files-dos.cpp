@@ -156,15 +156,23 @@ struct Stamp {
     std::uint16_t time;
 };
 
+// The end of an open file, found by moving its pointer there and back; -1
+// where that fails.
+std::int64_t end_of(FileHandle file)
+{
+    const std::int64_t at = pointer_moved(file, 1);
+    const std::int64_t end = at < 0 ? -1 : pointer_moved(file, 2);
+    return end >= 0 && seek_file(file, at) == 0 ? end : -1;
+}
+
 // The stamp of an open file, whose pointer stays where it was; 0, or -1.
 int stamp_of(FileHandle file, Stamp& stamp)
 {
     DosRegisters r = {0x5700, static_cast<std::uint16_t>(file), 0, 0, 0, 0};
-    const std::int64_t at = pointer_moved(file, 1);
-    if (int21(r) != 0 || at < 0)
+    if (int21(r) != 0)
         return -1;
-    stamp = {pointer_moved(file, 2), r.dx, r.cx};
-    return stamp.size >= 0 && seek_file(file, at) == 0 ? 0 : -1;
+    stamp = {end_of(file), r.dx, r.cx};
+    return stamp.size >= 0 ? 0 : -1;
 }
 
 // A block as a disk holds it, the first and the last of a file compared.
@@ -329,22 +337,9 @@ bool is_terminal(FileHandle file)
     return (device_information(file) & CONSOLE) == CONSOLE;
 }
 
-// The end, found by moving the file pointer there (function 4202h) and back.
 std::int64_t file_size(FileHandle file)
 {
-    if ((device_information(file) & CHARACTER_DEVICE) != 0)
-        return -1;
-    const auto handle = static_cast<std::uint16_t>(file);
-    DosRegisters here = {0x4201, handle, 0, 0, 0, 0};
-    if (int21(here) != 0)
-        return -1;
-    DosRegisters end = {0x4202, handle, 0, 0, 0, 0};
-    if (int21(end) != 0)
-        return -1;
-    DosRegisters back = {0x4200, handle, here.dx, here.ax, 0, 0};
-    if (int21(back) != 0)
-        return -1;
-    return (std::int64_t{end.dx} << 16) | end.ax;
+    return (device_information(file) & CHARACTER_DEVICE) != 0 ? -1 : end_of(file);
 }
 
 // A write of no bytes sets the end of the file at the file pointer.
