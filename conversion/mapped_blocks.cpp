@@ -68,8 +68,11 @@ char* format_mapped_block(MappedBlocks& blocks, ValueReader& reader, std::int32_
                         reader.kind,
                         columns,
                         reader.values_read,
-                        output,
+                        nullptr,
                         nullptr};
+    // Set apart, where clang-tidy would take output for a parameter that
+    // could point to const.
+    in_place.output = output;
     const std::int64_t end = offset + static_cast<std::int64_t>(in_place.count) * size;
     // A block that a fault cut short, or one read after the file was cut
     // shorter (the rest of its last page then reads as zeros), is dropped:
